@@ -1,0 +1,42 @@
+#pragma once
+// The SDL window and its OpenGL ES 3.0 context. With no display (no DISPLAY or
+// WAYLAND_DISPLAY) SDL's offscreen driver gives a real context on llvmpipe.
+#include <string>
+
+struct SDL_Window;
+
+namespace eng {
+
+struct WindowConfig {
+  std::string title = "Jazira";
+  int width = 540;
+  int height = 960;
+  bool resizable = true;
+};
+
+class Window {
+ public:
+  Window() = default;
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Opens the window and makes its context current; logs and returns false on failure.
+  bool open(const WindowConfig& cfg);
+  void swap();
+  // Size of the drawable in pixels.
+  int width() const;
+  int height() const;
+  bool headless() const { return headless_; }
+  SDL_Window* sdl() const { return window_; }
+
+  // True when no display server is reachable, so the offscreen driver must be used.
+  static bool no_display();
+
+ private:
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  bool headless_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,94 @@
+#include "engine/scene/scene_tree.h"
+
+#include "engine/scene/object3d.h"
+
+namespace eng {
+
+SceneTree::SceneTree() : root_(std::make_unique<Node>("root")) { root_->enter_tree(this); }
+
+SceneTree::~SceneTree() {
+  tasks_ = TaskRunner();  // scripted sequences hold pointers into the scene
+  root_->leave_tree();
+  root_.reset();
+}
+
+void SceneTree::change_scene(std::unique_ptr<Node> scene) {
+  if (!current_scene_) {
+    current_scene_ = root_->add_child(std::move(scene));
+    return;
+  }
+  pending_scene_ = std::move(scene);
+}
+
+std::vector<Handle<Node>> SceneTree::snapshot() const {
+  std::vector<Handle<Node>> out;
+  out.reserve(node_count_);
+  root_->walk([&](Node* n) { out.push_back(n->handle()); });
+  return out;
+}
+
+void SceneTree::physics_tick() {
+  for (const Handle<Node>& h : snapshot()) {
+    Node* n = h.get();
+    if (n && n->tree_ == this && !n->queued_free_) n->physics_process(PHYSICS_DT);
+  }
+  ++physics_frames_;
+}
+
+int SceneTree::step(double frame_dt) {
+  physics_accum_ += frame_dt;
+  int ticks = 0;
+  while (physics_accum_ >= PHYSICS_DT && ticks < MAX_PHYSICS_STEPS) {
+    physics_tick();
+    physics_accum_ -= PHYSICS_DT;
+    ++ticks;
+  }
+  if (ticks == MAX_PHYSICS_STEPS) physics_accum_ = 0.0;  // a stall does not pile up ticks
+
+  for (const Handle<Node>& h : snapshot()) {
+    Node* n = h.get();
+    if (n && n->tree_ == this && !n->queued_free_) n->process(frame_dt);
+  }
+  game_time_ += frame_dt;
+  tasks_.advance(frame_dt);
+  run_deferred();
+  flush_frees();
+
+  if (pending_scene_) {
+    std::unique_ptr<Node> next = std::move(pending_scene_);
+    if (current_scene_) root_->remove_child(current_scene_);  // old scene freed here
+    current_scene_ = root_->add_child(std::move(next));
+  }
+  ++frames_;
+  return ticks;
+}
+
+void SceneTree::run_deferred() {
+  // Calls queued by deferred calls run in the same pass.
+  for (size_t i = 0; i < deferred_.size(); ++i) {
+    std::function<void()> fn = std::move(deferred_[i]);
+    fn();
+  }
+  deferred_.clear();
+}
+
+void SceneTree::queue_free(Node* n) { free_queue_.push_back(n->handle()); }
+
+void SceneTree::flush_frees() {
+  std::vector<Handle<Node>> queue = std::move(free_queue_);
+  free_queue_.clear();
+  for (const Handle<Node>& h : queue) {
+    Node* n = h.get();
+    if (!n) continue;  // freed with an ancestor
+    if (n == current_scene_) current_scene_ = nullptr;
+    if (Node* p = n->parent()) p->remove_child(n);
+  }
+}
+
+void SceneTree::set_current_camera(Object3D* camera) {
+  camera_ = camera ? camera->handle<Object3D>() : Handle<Object3D>();
+}
+
+Object3D* SceneTree::current_camera() const { return camera_.get(); }
+
+}  // namespace eng
