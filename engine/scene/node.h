@@ -15,6 +15,7 @@
 namespace eng {
 
 class SceneTree;
+struct InputEvent;  // engine/input/input_event.h
 
 using MetaValue = std::variant<std::monostate, bool, int64_t, double, std::string, glm::vec3>;
 
@@ -91,6 +92,8 @@ class Node {
   virtual void process(double dt) {}
   // At the fixed physics rate, in tree order.
   virtual void physics_process(double dt) {}
+  // Every input event, in tree order; set event.handled to stop it.
+  virtual void input(InputEvent& event) {}
 
  private:
   friend class SceneTree;

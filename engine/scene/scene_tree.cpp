@@ -1,5 +1,6 @@
 #include "engine/scene/scene_tree.h"
 
+#include "engine/input/input_event.h"
 #include "engine/scene/object3d.h"
 
 namespace eng {
@@ -61,6 +62,14 @@ int SceneTree::step(double frame_dt) {
   }
   ++frames_;
   return ticks;
+}
+
+void SceneTree::dispatch_input(InputEvent& event) {
+  for (const Handle<Node>& h : snapshot()) {
+    Node* n = h.get();
+    if (n && n->tree_ == this && !n->queued_free_) n->input(event);
+    if (event.handled) break;
+  }
 }
 
 void SceneTree::run_deferred() {

@@ -32,6 +32,9 @@ class SceneTree {
   // Runs exactly one physics tick (used by step and by tests).
   void physics_tick();
 
+  // Hands an event to every node in tree order until one marks it handled.
+  void dispatch_input(InputEvent& event);
+
   void call_deferred(std::function<void()> fn) { deferred_.push_back(std::move(fn)); }
   void queue_free(Node* n);
 
