@@ -1,0 +1,47 @@
+#pragma once
+// Draws a scene tree with its current camera: shadow maps for the sun, opaque pass front to
+// back, sky, transparent pass back to front; keeps frame statistics and reads frames back.
+#include <memory>
+
+#include "engine/assets/image.h"
+
+namespace eng {
+
+class SceneTree;
+class Node;
+
+struct FrameStats {
+  int draw_calls = 0;  // every glDraw* of the frame
+  int objects = 0;     // mesh and multimesh instances drawn in the colour pass
+  int vertices = 0;    // vertices submitted in the colour pass
+  double fps = 0;      // filled by the app loop
+};
+
+struct RendererState;  // GL objects and per-frame lists
+
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // After the GL context exists; logs "RENDERER <GL_RENDERER> <GL_VERSION>".
+  bool init();
+  bool ready() const { return state_ != nullptr; }
+  // Draws into the default framebuffer at width x height.
+  void render(SceneTree& tree, int width, int height);
+  // Same, for a subtree and a camera given directly (tools and tests).
+  void render_node(Node& root, int width, int height);
+  // RGBA8 of the last drawn frame, rows bottom to top as glReadPixels gives them.
+  Image read_frame() const;
+  const FrameStats& stats() const { return stats_; }
+  FrameStats& stats() { return stats_; }
+
+ private:
+  std::unique_ptr<RendererState> state_;
+  FrameStats stats_;
+  int last_width_ = 0, last_height_ = 0;
+};
+
+}  // namespace eng
