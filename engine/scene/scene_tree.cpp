@@ -8,7 +8,7 @@ namespace eng {
 SceneTree::SceneTree() : root_(std::make_unique<Node>("root")) { root_->enter_tree(this); }
 
 SceneTree::~SceneTree() {
-  tasks_ = TaskRunner();  // scripted sequences hold pointers into the scene
+  tasks_.reset();  // scripted sequences hold pointers into the scene
   root_->leave_tree();
   root_.reset();
 }
@@ -51,7 +51,7 @@ int SceneTree::step(double frame_dt) {
     if (n && n->tree_ == this && !n->queued_free_) n->process(frame_dt);
   }
   game_time_ += frame_dt;
-  tasks_.advance(frame_dt);
+  tasks_->advance(frame_dt);
   run_deferred();
   flush_frees();
 

@@ -38,9 +38,9 @@ class SceneTree {
   void call_deferred(std::function<void()> fn) { deferred_.push_back(std::move(fn)); }
   void queue_free(Node* n);
 
-  TaskRunner& tasks() { return tasks_; }
+  TaskRunner& tasks() { return *tasks_; }
   // Called by the app after the frame has been drawn and read back.
-  void notify_frame_drawn() { tasks_.frame_drawn(); }
+  void notify_frame_drawn() { tasks_->frame_drawn(); }
 
   uint64_t frame_count() const { return frames_; }
   uint64_t physics_frame_count() const { return physics_frames_; }
@@ -71,7 +71,7 @@ class SceneTree {
   std::unique_ptr<Node> pending_scene_;
   std::vector<std::function<void()>> deferred_;
   std::vector<Handle<Node>> free_queue_;
-  TaskRunner tasks_;
+  std::unique_ptr<TaskRunner> tasks_ = std::make_unique<TaskRunner>();
   Handle<Object3D> camera_;
   double physics_accum_ = 0.0;
   double game_time_ = 0.0;

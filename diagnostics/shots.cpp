@@ -1,0 +1,181 @@
+#include "diagnostics/shots.h"
+
+#include <cmath>
+
+#include "diagnostics/modes.h"
+#include "engine/app/app.h"
+#include "engine/core/clock.h"
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "engine/input/input_event.h"
+#include "hud/hud.h"
+#include "player/player.h"
+#include "shell/main_scene.h"
+#include "terrain/world.h"
+
+namespace jz {
+
+namespace {
+constexpr int MODE_NOT_BUILT_EXIT = 3;
+constexpr int TELEPORT_RETRIES = 6;
+constexpr int SETTLE_TRIES = 50;
+}  // namespace
+
+Shots::Shots() : eng::Node("Shots"), shot_dir(eng::shots_dir()) {}
+
+World* Shots::world() const { return main ? main->world : nullptr; }
+Player* Shots::player() const { return main ? main->player : nullptr; }
+HUD* Shots::hud() const { return main ? main->hud : nullptr; }
+
+void Shots::ready() {
+  // main is linked only after this returns, so the mode starts at the end of the frame.
+  tree()->call_deferred([h = handle<Shots>()] {
+    if (Shots* s = h.get()) s->start_mode();
+  });
+}
+
+void Shots::start_mode() {
+  ModeChoice choice = choose_mode(main ? main->args() : eng::process_args());
+  ModeFn fn = find_mode(choice.name);
+  if (!fn) {
+    eng::log("MODE_NOT_BUILT ", choice.flag);
+    end(MODE_NOT_BUILT_EXIT);
+    return;
+  }
+  eng::log("MODE ", choice.name);
+  tree()->tasks().start(fn(*this));
+}
+
+void Shots::end(int exit_code) { tree()->quit(exit_code); }
+
+eng::Task<> Shots::_w(double seconds) { co_await eng::wait(seconds); }
+
+eng::Task<> Shots::shot(std::string name) {
+  eng::App* app = eng::App::instance();
+  if (!app) {
+    eng::log("SHOT_FAILED ", name, " no_window");
+    co_return;
+  }
+  app->request_capture();
+  co_await eng::frame_drawn();
+  eng::Image img = app->take_capture();
+  std::string path = shot_dir + "/" + name + ".png";
+  if (img.empty()) {
+    eng::log("SHOT_FAILED ", name, " no_frame");
+  } else {
+    img.flip_y();
+    // A missing folder would lose every capture, so it is made, and a failed save is said.
+    if (!eng::ensure_dir(shot_dir) || !img.converted(eng::Image::Format::RGB8).save_png(path))
+      eng::log("SHOT_FAILED ", path);
+  }
+  Player* p = player();
+  World* w = world();
+  double py = p ? p->global_position().y : 0.0;
+  double ground = (p && w) ? w->height_at(p->global_position().x, p->global_position().z) : 0.0;
+  eng::log("SHOT ", name, " player_y=", eng::fixed(py, 2), " ground=", eng::fixed(ground, 2),
+           " floor=", eng::boolword(p && p->is_on_floor()));
+}
+
+void Shots::lg(std::string_view text) {
+  std::string path = eng::clip_log_path();
+  std::string dir = path.substr(0, path.find_last_of('/'));
+  if (!eng::ensure_dir(dir) || !eng::append_line(path, text)) eng::log("LOG_FAILED ", path);
+}
+
+double Shots::_arg_num(std::string_view key, double def) const {
+  return (main ? main->args() : eng::process_args()).number(key, def);
+}
+
+void Shots::place(double x, double z, double lift) {
+  Player* p = player();
+  World* w = world();
+  if (!p || !w) return;
+  p->set_global_position(glm::vec3(x, w->ground_at(x, z) + lift, z));
+  p->vel = glm::vec3(0.0f);
+}
+
+eng::Task<> Shots::_teleport(double x, double z) {
+  World* w = world();
+  Player* p = player();
+  if (!w || !p) {
+    eng::log("TELEPORT_FAILED no_world_or_player");
+    co_return;
+  }
+  w->queue.clear();
+  place(x, z, 2.5);
+  co_await eng::wait(1.0);
+  for (int attempt = 0; attempt < TELEPORT_RETRIES; ++attempt) {
+    glm::vec3 pos = p->global_position();
+    if (std::fabs(pos.x - x) < 60.0 && std::fabs(pos.z - z) < 60.0) break;
+    double h = w->ground_at(x, z);
+    place(x, z, 1.5);
+    eng::log("TELEPORT_RETRY ", attempt, " h=", eng::fixed(h, 1));
+    co_await eng::wait(0.7);
+  }
+  bool settled = co_await _settle();
+  eng::log("TELEPORT ", static_cast<long long>(std::lround(x)), ",", static_cast<long long>(std::lround(z)),
+           " settled=", eng::boolword(settled), " chunks=", w->chunks.size(),
+           " y=", eng::fixed(p->global_position().y, 2));
+}
+
+eng::Task<bool> Shots::_settle() {
+  World* w = world();
+  Player* p = player();
+  if (!w || !p) co_return false;
+  for (int i = 0; i < SETTLE_TRIES; ++i) {
+    co_await eng::wait(0.1);
+    if (p->is_on_floor()) co_return true;
+    glm::vec3 pos = p->global_position();
+    double g = w->ground_at(pos.x, pos.z);
+    if (pos.y < g + 0.6) {
+      p->set_global_position(glm::vec3(pos.x, g + 1.2, pos.z));
+      p->vel = glm::vec3(0.0f);
+    }
+  }
+  co_return false;
+}
+
+eng::Task<> Shots::_tap_at(glm::vec2 screen_point) {
+  eng::InputEvent press;
+  press.type = eng::InputEvent::Type::TouchPress;
+  press.pressed = true;
+  press.position = screen_point;
+  press.synthetic = true;
+  tree()->dispatch_input(press);
+  co_await eng::wait(0.08);
+  eng::InputEvent release = press;
+  release.type = eng::InputEvent::Type::TouchRelease;
+  release.pressed = false;
+  release.handled = false;
+  tree()->dispatch_input(release);
+}
+
+eng::Task<double> Shots::measure_fps(double seconds) {
+  eng::App* app = eng::App::instance();
+  if (!app) co_return 0.0;
+  uint64_t f0 = app->frames_drawn();
+  double t0 = eng::now_seconds();
+  co_await eng::wait(seconds);
+  double span = eng::now_seconds() - t0;
+  co_return span > 0 ? (app->frames_drawn() - f0) / span : 0.0;
+}
+
+eng::Task<double> Shots::mean_frame_ms(int frames) {
+  double t0 = eng::now_seconds();
+  for (int i = 0; i < frames; ++i) co_await eng::frame_drawn();
+  co_return frames > 0 ? (eng::now_seconds() - t0) * 1000.0 / frames : 0.0;
+}
+
+double Shots::memory_mib() { return eng::static_memory_bytes() / 1048576.0; }
+
+int Shots::draw_calls() {
+  eng::App* app = eng::App::instance();
+  return app ? app->frame_stats().draw_calls : 0;
+}
+
+int Shots::objects() {
+  eng::App* app = eng::App::instance();
+  return app ? app->frame_stats().objects : 0;
+}
+
+}  // namespace jz

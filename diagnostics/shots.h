@@ -1,0 +1,70 @@
+#pragma once
+// The capture harness: attached by the game root when a harness flag is given, it runs
+// exactly one scripted mode that stages the game, captures frames, prints measurements
+// and ends the program.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/args.h"
+#include "engine/core/task.h"
+#include "engine/scene/node.h"
+
+namespace jz {
+
+class Main;
+class World;
+class Player;
+class HUD;
+
+class Shots : public eng::Node {
+ public:
+  Shots();
+
+  Main* main = nullptr;
+  std::string shot_dir;
+
+  World* world() const;
+  Player* player() const;
+  HUD* hud() const;
+
+  // Shared steps of the modes.
+  eng::Task<> _w(double seconds);
+  eng::Task<> shot(std::string name);
+  void lg(std::string_view text);
+  double _arg_num(std::string_view key, double def) const;
+  eng::Task<> _teleport(double x, double z);
+  eng::Task<bool> _settle();
+  eng::Task<> _tap_at(glm::vec2 screen_point);
+  // Puts the player at the ground height plus lift, with zero velocity.
+  void place(double x, double z, double lift = 1.2);
+
+  // Measuring.
+  eng::Task<double> measure_fps(double seconds);
+  eng::Task<double> mean_frame_ms(int frames);
+  static double memory_mib();
+  static int draw_calls();
+  static int objects();
+
+  // Ends the program after the mode's end line.
+  void end(int exit_code = 0);
+
+ protected:
+  void ready() override;
+
+ private:
+  void start_mode();
+};
+
+// The mode the arguments select, as (flag that selected it, mode name); the tour "run"
+// is chosen when no other mode flag is present.
+struct ModeChoice {
+  std::string flag;
+  std::string name;
+  bool limp = false;
+};
+ModeChoice choose_mode(const eng::Args& args);
+
+}  // namespace jz

@@ -1,0 +1,59 @@
+#pragma once
+// The program's frame loop on one thread: events, physics ticks, process, scripted
+// tasks and deferred calls (SceneTree::step), 3D render, UI, present, frame read-back.
+#include <memory>
+
+#include "engine/app/window.h"
+#include "engine/assets/image.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/scene_tree.h"
+
+namespace eng {
+
+class App {
+ public:
+  // The running app, or null (tests that build scenes without a window).
+  static App* instance();
+
+  App();
+  ~App();
+
+  // Opens the window (size from --window=WxH when given) and the renderer.
+  bool open(const WindowConfig& cfg);
+  // Runs frames until the tree asks to quit; returns the exit code.
+  int run(std::unique_ptr<Node> first_scene);
+
+  SceneTree& tree() { return *tree_; }
+  Window& window() { return window_; }
+  Renderer& renderer() { return renderer_; }
+
+  // Frames drawn per second over the last whole second.
+  double fps() const { return fps_; }
+  uint64_t frames_drawn() const { return frames_drawn_; }
+  const FrameStats& frame_stats() const { return renderer_.stats(); }
+  // Asks for the next drawn frame to be read back before it is presented; after the
+  // frame (SceneTree frame_drawn waiters resume then) take_capture hands it over,
+  // rows bottom to top. Empty when no frame was captured.
+  void request_capture() { capture_requested_ = true; }
+  Image take_capture() { return std::move(captured_); }
+
+ private:
+  void pump_events();
+  void draw_frame();
+  void count_frame(double now);
+
+  Window window_;
+  Renderer renderer_;
+  std::unique_ptr<SceneTree> tree_;
+  double fps_ = 0.0;
+  double fps_window_start_ = 0.0;
+  int fps_window_frames_ = 0;
+  uint64_t frames_drawn_ = 0;
+  bool capture_requested_ = false;
+  Image captured_;
+};
+
+// Parses "--window=WxH" into cfg; a malformed value is logged and ignored.
+void apply_window_arg(WindowConfig& cfg, const std::vector<std::string>& args);
+
+}  // namespace eng

@@ -1,0 +1,22 @@
+// Jazira: opens the window and runs the game scene.
+#include <cstdio>
+
+#include "engine/app/app.h"
+#include "engine/core/args.h"
+#include "engine/core/log.h"
+#include "shell/main_scene.h"
+
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  eng::set_process_args(eng::Args(argc, argv));
+  const eng::Args& args = eng::process_args();
+
+  eng::WindowConfig cfg;
+  eng::apply_window_arg(cfg, args.all());
+  eng::App app;
+  if (!app.open(cfg)) {
+    eng::log("STARTUP failed: no window or GL context");
+    return 2;
+  }
+  return app.run(std::make_unique<jz::Main>(args));
+}

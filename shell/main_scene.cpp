@@ -1,0 +1,64 @@
+#include "shell/main_scene.h"
+
+#include "diagnostics/shots.h"
+#include "engine/core/log.h"
+#include "engine/core/rng.h"
+#include "hud/hud.h"
+#include "player/player.h"
+#include "shell/environment.h"
+#include "shell/harness_flags.h"
+#include "terrain/world.h"
+
+namespace jz {
+
+Main::Main(eng::Args args) : eng::Node("Main"), args_(std::move(args)) {}
+
+void Main::set_sky_mode(int mode) { jz::set_sky_mode(this, mode); }
+
+void Main::ready() {
+  eng::seed_global_from_clock();
+  shots_mode = has_harness_flag(args_);
+  build_environment(this);
+
+  auto w = std::make_unique<World>();
+  w->set_name("World");
+  world = add(std::move(w));
+
+  auto p = std::make_unique<Player>();
+  p->set_name("Player");
+  player = add(std::move(p));
+  player->world = world;
+  world->player = player;
+
+  eng::log("STAGE hud_before");
+  auto h = std::make_unique<HUD>();
+  h->set_name("HUD");
+  eng::log("STAGE hud_add");
+  hud = add(std::move(h));
+  eng::log("STAGE hud_after");
+
+  world->hud = hud;
+  hud->player = player;
+
+  eng::log("STAGE skin_before");
+  player->set_skin(hud->skin_equipped);
+  eng::log("STAGE skin_after");
+
+  hud->world = world;
+  player->hud = hud;
+
+  if (args_.has("--nohud")) {
+    hud->visible = false;
+    eng::log("NOHUD hud hidden");
+  }
+
+  eng::log("STAGE shots_check mode=", eng::boolword(shots_mode));
+  if (shots_mode) {
+    auto s = std::make_unique<Shots>();
+    s->set_name("Shots");
+    Shots* shots = add(std::move(s));
+    shots->main = this;
+  }
+}
+
+}  // namespace jz
