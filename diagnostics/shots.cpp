@@ -42,7 +42,10 @@ void Shots::start_mode() {
     end(MODE_NOT_BUILT_EXIT);
     return;
   }
-  eng::log("MODE ", choice.name);
+  int attached = 0;
+  if (main)
+    for (const auto& c : main->children()) attached += dynamic_cast<Shots*>(c.get()) != nullptr;
+  eng::log("MODE ", choice.name, " harnesses=", attached);
   tree()->tasks().start(fn(*this));
 }
 

@@ -4,7 +4,6 @@
 
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
-#include "engine/render/nodes.h"
 #include "engine/render/texture.h"
 
 namespace jz {
@@ -75,7 +74,10 @@ void build_environment(eng::Node* root) {
   auto holder = std::make_unique<eng::EnvironmentHolder>();
   holder->environment = std::move(env);
   root->add_child(std::move(holder));
+  root->add_child(make_sun());
+}
 
+std::unique_ptr<eng::DirectionalLight> make_sun() {
   auto sun = std::make_unique<eng::DirectionalLight>();
   sun->energy = SUN_ENERGY;
   sun->color = SUN_COLOR;
@@ -88,7 +90,7 @@ void build_environment(eng::Node* root) {
   sun->split_1 = 0.22f;
   sun->split_2 = 0.45f;
   sun->split_3 = 0.78f;
-  root->add_child(std::move(sun));
+  return sun;
 }
 
 void set_sky_mode(eng::Node* root, int mode) {

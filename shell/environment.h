@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/assets/image.h"
+#include "engine/render/nodes.h"
 #include "engine/scene/node.h"
 
 namespace jz {
@@ -19,6 +20,8 @@ eng::Image make_sky_gradient();
 // Row colour of the gradient for row y (0 at the top).
 glm::vec3 sky_gradient_row(int y);
 
+// The sun light with its colour, orientation and two-split shadows.
+std::unique_ptr<eng::DirectionalLight> make_sun();
 // Adds the environment holder and then the sun light to root.
 void build_environment(eng::Node* root);
 // Replaces the sky with the ui/sky.hdr panorama; mode 0 to 3 (seam closed from 2, mipmaps on 0 and 2).

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "tests/support/run_game.h"
+
+namespace {
+
+using jztest::run_game;
+using jztest::scratch_dir;
+
+const std::vector<std::string> STAGES = {"STAGE hud_before", "STAGE hud_add", "STAGE hud_after",
+                                         "STAGE skin_before", "STAGE skin_after"};
+
+void expect_stages_in_order(const jztest::GameRun& run, const std::string& mode_word) {
+  std::vector<std::string> stages = run.with_prefix("STAGE ");
+  std::vector<std::string> want = STAGES;
+  want.push_back("STAGE shots_check mode=" + mode_word);
+  EXPECT_EQ(stages, want) << run.out;
+}
+
+TEST(Startup, WithoutFlagsTheGameRunsWithoutAHarness) {
+  auto dir = scratch_dir("startup_plain");
+  jztest::GameRun run = run_game("", dir, 6);
+  expect_stages_in_order(run, "False");
+  EXPECT_EQ(run.with_prefix("SKY_GRADIENT 512x256").size(), 1u);
+  EXPECT_TRUE(run.with_prefix("MODE").empty());
+  EXPECT_EQ(run.exit_code, 124) << "the game should still be running when stopped\n" << run.out;
+  EXPECT_FALSE(run.with_prefix("FIRST_FRAME ms=").empty()) << run.out;
+}
+
+TEST(Startup, NohudHidesTheHudInAnOrdinaryGame) {
+  auto dir = scratch_dir("startup_nohud");
+  jztest::GameRun run = run_game("--nohud", dir, 5);
+  expect_stages_in_order(run, "False");
+  EXPECT_TRUE(run.has_line("NOHUD hud hidden")) << run.out;
+}
+
+TEST(Startup, AFlagGivenTwiceAttachesOneHarness) {
+  auto dir = scratch_dir("startup_twice");
+  jztest::GameRun run = run_game("--horizon --horizon --nohud", dir, 120);
+  expect_stages_in_order(run, "True");
+  // The HUD is hidden before the harness is attached.
+  auto lines = run.lines();
+  auto nohud = std::find(lines.begin(), lines.end(), "NOHUD hud hidden");
+  auto check = std::find(lines.begin(), lines.end(), "STAGE shots_check mode=True");
+  EXPECT_LT(nohud, check);
+  EXPECT_EQ(run.with_prefix("MODE "), (std::vector<std::string>{"MODE run_horizon harnesses=1"})) << run.out;
+}
+
+TEST(Startup, AModeNotBuiltSaysSoAndExitsWithThree) {
+  auto dir = scratch_dir("startup_notbuilt");
+  jztest::GameRun run = run_game("--birds", dir, 60);
+  EXPECT_TRUE(run.has_line("MODE_NOT_BUILT --birds")) << run.out;
+  EXPECT_EQ(run.exit_code, 3);
+  for (const std::string& l : run.lines()) EXPECT_EQ(l.find("_DONE"), std::string::npos) << l;
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#pragma once
+// Runs the game binary headless with arguments and collects what it prints.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace jztest {
+
+struct GameRun {
+  std::string out;
+  int exit_code = -1;
+  std::vector<std::string> lines() const {
+    std::vector<std::string> v;
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);) v.push_back(l);
+    return v;
+  }
+  // Lines starting with prefix, in order.
+  std::vector<std::string> with_prefix(const std::string& prefix) const {
+    std::vector<std::string> v;
+    for (const std::string& l : lines())
+      if (l.rfind(prefix, 0) == 0) v.push_back(l);
+    return v;
+  }
+  bool has_line(const std::string& line) const {
+    for (const std::string& l : lines())
+      if (l == line) return true;
+    return false;
+  }
+};
+
+// A fresh folder under the build tree for one test's outputs and saved state.
+inline std::filesystem::path scratch_dir(const std::string& name) {
+  std::filesystem::path p = std::filesystem::path(JAZIRA_BUILD_DIR) / "test-scratch" / name;
+  std::filesystem::remove_all(p);
+  std::filesystem::create_directories(p);
+  return p;
+}
+
+// Runs the game with no display, its workspace and user data in dir, for at most seconds.
+inline GameRun run_game(const std::string& args, const std::filesystem::path& dir, int seconds) {
+  std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY JAZIRA_WORKSPACE='" + dir.string() +
+                    "' XDG_DATA_HOME='" + (dir / "data").string() + "' timeout -s TERM " +
+                    std::to_string(seconds) + " '" + JAZIRA_BIN + "' --window=270x480 " + args + " 2>&1";
+  GameRun run;
+  FILE* f = popen(cmd.c_str(), "r");
+  if (!f) return run;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) run.out.append(buf, n);
+  int status = pclose(f);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+}  // namespace jztest
