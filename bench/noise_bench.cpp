@@ -20,10 +20,10 @@ void BM_FractalNoise2D(benchmark::State& state) {
         ++i;
     }
     benchmark::DoNotOptimize(sum);
-    state.counters["ns_per_octave"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * static_cast<double>(n.octaves),
+    // Seconds per octave-sample, printed with an SI prefix (15n = 15 ns).
+    state.counters["per_octave"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * n.octaves,
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["ns_per_octave"] = state.counters["ns_per_octave"] * 1e9;
 }
 BENCHMARK(BM_FractalNoise2D)->Arg(1)->Arg(4);
 

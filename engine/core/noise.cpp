@@ -36,7 +36,7 @@ constexpr double NORMALISE = 1.0 / 7.9;
 
 inline int64_t fast_floor(double v) {
     auto i = static_cast<int64_t>(v);
-    return v < static_cast<double>(i) ? i - 1 : i;
+    return i - (v < static_cast<double>(i));  // without a branch: the sign of v is random
 }
 
 }  // namespace
