@@ -30,7 +30,7 @@ class Label : public Control {
   // The face the label draws with: its own, else the default one (may be null).
   std::shared_ptr<Font> used_font() const;
   // Pen position of the first glyph's baseline inside r.
-  glm::vec2 text_origin(const Rect& r);
+  glm::vec2 text_origin(const Rect& r) const;
 
   void draw(UiCanvas& canvas, const Rect& r, const glm::vec4& modulate) const override;
 };

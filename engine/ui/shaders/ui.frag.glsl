@@ -1,0 +1,29 @@
+R"GLSL(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+in vec2 v_local;
+in vec2 v_half;
+in vec3 v_params;
+in vec4 v_fill;
+in vec4 v_border;
+uniform sampler2D u_tex;
+out vec4 frag;
+void main() {
+  float mode = v_params.z;
+  if (mode < 0.5) {
+    // Signed distance to the rounded rectangle; the border is the band just inside its edge.
+    float r = min(v_params.x, min(v_half.x, v_half.y));
+    vec2 q = abs(v_local) - v_half + vec2(r);
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    float coverage = clamp(0.5 - d, 0.0, 1.0);
+    float bw = v_params.y;
+    float in_border = bw > 0.0 ? clamp(0.5 + d + bw, 0.0, 1.0) : 0.0;
+    vec4 c = mix(v_fill, v_border, in_border);
+    frag = vec4(c.rgb, c.a * coverage);
+  } else if (mode < 1.5) {
+    frag = texture(u_tex, v_uv) * v_fill;
+  } else {
+    frag = vec4(v_fill.rgb, v_fill.a * texture(u_tex, v_uv).r);
+  }
+}
+)GLSL"
