@@ -1,19 +1,158 @@
 #pragma once
-// The player character. The game root links it to the world and the HUD after creation.
-#include "engine/physics/character_body.h"
+// The player character: a kinematic body stepped at the physics rate, with an orbit camera,
+// the procedural body and its animation, and the contact shadows under its feet. The game
+// root links it to the world and the HUD after creation; every link may be missing.
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/physics/bodies.h"
+#include "engine/render/nodes.h"
+
+namespace eng {
+class StandardMaterial;
+}
 
 namespace jz {
 
 class World;
 class HUD;
 
+// Walk, run and sprint speeds (m/s) before the stance factor.
+inline constexpr float WALK_SPEED = 1.295f;
+inline constexpr float RUN_SPEED = 3.157f;
+inline constexpr float SPRINT_SPEED = RUN_SPEED * 1.4f;
+inline constexpr float SWIM_SPEED_FACTOR = 0.55f;
+inline constexpr float GRAVITY = 24.0f;
+inline constexpr float JUMP_SPEED = 8.6f;
+inline constexpr float SWIM_JUMP_SPEED = 3.0f;
+inline constexpr float SWIM_RISE_SPEED = 1.2f;
+inline constexpr float FLOOR_MAX_ANGLE = 0.87f;  // 49.8 degrees
+inline constexpr float SNAP_LENGTH = 0.7f;
+inline constexpr int MAX_SLIDES = 4;
+inline constexpr float FALL_DAMAGE_SPEED = 19.0f;  // landing faster than this hurts
+inline constexpr float FALL_DAMAGE_PER_MS = 4.0f;
+inline constexpr float RESPAWN_BELOW_Y = -70.0f;
+inline constexpr float MAX_HP = 100.0f;
+inline constexpr int SUNK_TICKS_RESPAWN = 120;
+
+inline constexpr float CAPSULE_RADIUS = 0.42f;
+inline constexpr float CAPSULE_MID_LENGTH = 2.0f;
+
+inline constexpr float CAM_FOV_DEG = 68.0f;
+inline constexpr float CAM_NEAR = 0.12f;
+inline constexpr float CAM_FAR = 1600.0f;
+inline constexpr float CAM_PITCH_MIN = -1.1f;
+inline constexpr float CAM_PITCH_MAX = 0.55f;
+inline constexpr float CAM_HOLD_SECONDS = 0.7f;
+inline constexpr float CAM_WALL_MARGIN = 0.45f;
+
+inline constexpr double EMOTE_SECONDS = 6.0;
+inline constexpr unsigned RAY_ALL_LAYERS = 2147483647u;
+
+inline constexpr const char* DEFAULT_BODY = "assets/cast/Male_Adult_01.glb";
+
+// A limb pivot of the procedural body and its Euler rotation (x swing, z sideways).
+struct Limb {
+  eng::Object3D* node = nullptr;
+  glm::vec3 rot{0.0f};
+  explicit operator bool() const { return node != nullptr; }
+  void apply();
+};
+
 class Player : public eng::CharacterBody {
  public:
+  Player();
+  ~Player() override;
+
+  // Links set by the game root after creation.
   World* world = nullptr;
   HUD* hud = nullptr;
 
-  // Dresses the body in skin colour idx (0 to 5).
+  // Controller state.
+  glm::vec3 vel{0.0f};
+  glm::vec2 move_in{0.0f};  // x right, y forward
+  glm::vec2 look_in{0.0f};  // yaw and pitch turns since the last tick
+  bool jump_q = false;
+  float cam_yaw = 0.0f;
+  float cam_pitch = -0.22f;
+  float cam_dist = 5.6f;
+  float cam_hold = 0.0f;
+  float facing_y = 0.0f;
+  float walk_phase = 0.0f;
+  float hp = MAX_HP;
+  int stance = 0;  // 0 standing, 1 seated, 2 lying, 3 lowered
+  glm::vec3 spawn_pos{0.0f, 40.0f, 0.0f};
+  bool started = false;
+  bool swimming = false;
+  float move_speed_now = 0.0f;
+  int sunk_frames = 0;
+  int hard_floor_fixes = 0;
+  eng::Camera* cam = nullptr;
+
+  void set_move(float x, float y);
+  void jump();
+  void set_stance(int n);
+  void respawn();
+  void _update_camera(double delta);
+  void _fix_sinking();
+  void _hard_floor();
+  float _ground_y(const glm::vec3& p) const;
+
+  // Body and animation.
+  int skin_id = 0;
+  eng::Object3D* model = nullptr;
+  eng::Object3D* avatar_body = nullptr;  // the loaded avatar scene; null while the procedural body shows
+  Limb arm_r, arm_l, elb_r, elb_l, hand, hand_l, leg_r, leg_l, knee_r, knee_l, foot_r, foot_l;
+  eng::Object3D* weapon_node = nullptr;
+  std::string weapon;  // "" bare hands
+  bool attacking = false;
+  double anim_t = 0.0;
+  float body_lean = 0.0f;
+  float body_drop = 0.0f;
+  int emote = -1;  // -1 none, 0 dance, 1 wave, 2 clap
+  double emote_t = 0.0;
+  bool model_null_warned = false;
+  glm::vec3 model_rot{0.0f};  // the model's Euler angles, eased by the animation step
+
   void set_skin(int idx);
+  bool set_body(const std::string& path);
+  void _build_model();
+  void play_emote(int i);
+  void _animate(double delta);
+  void _emote_anim(double t);
+
+  // Contact shadows.
+  eng::MeshInstance* contact = nullptr;
+  eng::MeshInstance* shadow_proxy = nullptr;
+  eng::MeshInstance* shadow_blob = nullptr;
+  glm::vec3 _sun_ground{0.0f, 0.0f, 1.0f};
+  bool _sun_ready = false;
+  float dirt = 0.0f;
+
+  void _make_contact();
+  void _make_blob();
+  void _place_blob();
+  void _update_contact();
+  void set_dirt(float v);
+
+ protected:
+  void ready() override;
+  void physics_process(double delta) override;
+
+ private:
+  void _physics_tick(double delta);
+  void _first_spawn();
+  void _release_model();
+  void _clear_limbs();
+  void _log_model_counts() const;
+  void _animate_limbs(double delta, float amp, float sw, float cs);
+  void _carry_right_arm(double delta, float amp, float sw);
+  void _flash_damage();
 };
+
+// Directional lights under n, depth first, each node before its descendants.
+void _find_lights(eng::Node* n, std::vector<eng::DirectionalLight*>& out);
 
 }  // namespace jz
