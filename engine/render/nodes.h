@@ -51,8 +51,10 @@ class MultiMesh {
   // Bounds of all instances in the multimesh's own space.
   AABB aabb() const;
 
-  // Renderer side: uploads changed instance data, returns the GL buffer.
+  // Renderer side: uploads changed instance data; the vertex array of a mesh surface
+  // reading this multimesh's instances.
   unsigned gpu_buffer() const;
+  unsigned gpu_vao(size_t surface) const;
 
  private:
   std::vector<Transform3D> transforms_;
@@ -89,6 +91,12 @@ class Camera : public Object3D {
   glm::vec3 project_ray_normal(glm::vec2 screen, glm::vec2 viewport) const;
   // Screen pixel (origin top-left) of a world point; z of the result is the view depth.
   glm::vec3 unproject_position(const glm::vec3& world, glm::vec2 viewport) const;
+
+ protected:
+  void ready() override;
+
+ private:
+  bool wants_current_ = false;  // make_current called before entering a tree
 };
 
 // Light travels along the node's own -z axis.

@@ -9,6 +9,10 @@ namespace eng {
 
 class SceneTree;
 class Node;
+class Camera;
+class DirectionalLight;
+struct Environment;
+struct DrawItem;
 
 struct FrameStats {
   int draw_calls = 0;  // every glDraw* of the frame
@@ -39,6 +43,11 @@ class Renderer {
   FrameStats& stats() { return stats_; }
 
  private:
+  void render_scene(Node* root, Camera* camera, int width, int height);
+  void render_shadows(const Camera& camera, const DirectionalLight& sun, float aspect);
+  bool draw_item(const DrawItem& item, bool color_pass);
+  void draw_sky(const Environment& env);
+
   std::unique_ptr<RendererState> state_;
   FrameStats stats_;
   int last_width_ = 0, last_height_ = 0;

@@ -29,6 +29,8 @@ class Texture {
   int width() const { return width_; }
   int height() const { return height_; }
   bool has_alpha() const { return has_alpha_; }
+  // Float (HDR) data is linear light; 8-bit colour data is sRGB.
+  bool is_float() const { return is_float_; }
   const TextureFlags& flags() const { return flags_; }
   // The GL name; uploads a pending image first (needs the GL context).
   unsigned gl_id() const;
@@ -40,6 +42,7 @@ class Texture {
   int width_ = 0;
   int height_ = 0;
   bool has_alpha_ = false;
+  bool is_float_ = false;
   TextureFlags flags_;
   mutable unsigned id_ = 0;
   mutable Image pending_;

@@ -1,0 +1,21 @@
+#pragma once
+// GL buffers of one mesh surface (renderer side).
+#include "engine/render/mesh.h"
+
+namespace eng {
+
+struct MeshGpu {
+  explicit MeshGpu(const MeshArrays& arrays);
+  ~MeshGpu();
+  MeshGpu(const MeshGpu&) = delete;
+  MeshGpu& operator=(const MeshGpu&) = delete;
+
+  // A vertex array over this surface; with an instance buffer its per-instance slots read it.
+  unsigned make_vao(unsigned instance_buffer) const;
+
+  unsigned vbo = 0, ibo = 0, vao = 0;
+  int count = 0;     // indices (or vertices when not indexed) to draw
+  int vertices = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,723 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/log.h"
+#include "engine/render/gl.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_gpu.h"
+#include "engine/render/nodes.h"
+#include "engine/render/shader_program.h"
+#include "engine/render/texture.h"
+#include "engine/scene/scene_tree.h"
+
+namespace eng {
+
+namespace {
+
+constexpr int SHADOW_SIZE = 1024;    // texels per split tile
+constexpr int MAX_POINT_LIGHTS = 8;  // per draw
+constexpr float SHADOW_CASTER_REACH = 150.0f;  // metres behind a split still casting into it
+constexpr float SHADOW_FADE_START = 0.9f;      // of the max distance
+constexpr glm::vec3 DEFAULT_CLEAR{0.3f};
+
+const char* SKY_SOURCE =
+#include "engine/render/shaders/sky.glsl.inc"
+    ;
+
+glm::vec3 srgb_to_linear(glm::vec3 c) {
+  for (int i = 0; i < 3; ++i)
+    c[i] = c[i] <= 0.04045f ? c[i] / 12.92f : std::pow((c[i] + 0.055f) / 1.055f, 2.4f);
+  return c;
+}
+
+struct Plane {
+  glm::vec3 n;
+  float d;
+};
+
+// Planes of a view-projection, normals pointing inside.
+void frustum_planes(const glm::mat4& vp, Plane out[6]) {
+  glm::mat4 t = glm::transpose(vp);
+  glm::vec4 p[6] = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+  for (int i = 0; i < 6; ++i) {
+    float len = glm::length(glm::vec3(p[i]));
+    out[i] = {glm::vec3(p[i]) / len, p[i].w / len};
+  }
+}
+
+bool aabb_in_frustum(const AABB& b, const Plane planes[6]) {
+  for (int i = 0; i < 6; ++i) {
+    const Plane& pl = planes[i];
+    glm::vec3 far_corner(pl.n.x >= 0 ? b.max.x : b.min.x, pl.n.y >= 0 ? b.max.y : b.min.y,
+                         pl.n.z >= 0 ? b.max.z : b.min.z);
+    if (glm::dot(pl.n, far_corner) + pl.d < 0.0f) return false;
+  }
+  return true;
+}
+
+float aabb_distance2(const AABB& b, const glm::vec3& p) {
+  glm::vec3 q = glm::clamp(p, b.min, b.max);
+  return glm::dot(q - p, q - p);
+}
+
+}  // namespace
+
+struct PointLightData {
+  glm::vec4 pos_range;
+  glm::vec4 color_atten;
+};
+
+struct DrawItem {
+  const Mesh* mesh;
+  size_t surface;
+  const MultiMesh* multimesh;
+  int instances;
+  const Material* material;
+  Shader* shader;
+  glm::mat4 model;
+  AABB bounds;
+  float depth;
+  int node;  // index of the instance node in this frame, for the objects count
+  bool color;
+  bool shadow;
+  uint8_t point_count;
+  uint8_t points[MAX_POINT_LIGHTS];
+};
+
+struct StandardSlots {
+  int albedo_color, albedo_texture, has_albedo_texture, roughness, metallic, specular, normal_texture,
+      has_normal_texture, normal_scale, roughness_texture, has_roughness_texture, emission_linear,
+      vertex_color_use_as_albedo, vertex_color_is_srgb, uv1_scale, uv1_offset;
+};
+
+struct RendererState {
+  GLuint sky_program = 0;
+  GLint sky_inv_proj = -1, sky_inv_view = -1, sky_energy = -1, sky_srgb = -1;
+  GLuint empty_vao = 0;
+  GLuint shadow_fbo = 0, shadow_tex = 0;
+  std::shared_ptr<Texture> white;
+  std::shared_ptr<StandardMaterial> default_material;
+  StandardSlots std_slots{};
+
+  std::vector<DrawItem> items;
+  std::vector<const DrawItem*> opaque, transparent, casters;
+  std::vector<PointLightData> point_lights;
+  std::vector<std::pair<float, int>> light_pick;
+  uint64_t stamp = 0;  // changes whenever the shared uniforms change
+
+  // Shared uniform values of the current pass.
+  glm::mat4 view{1}, proj{1}, inv_view{1};
+  glm::vec3 camera_pos{0};
+  float time = 0;
+  bool sun_on = false, shadow_on = false;
+  glm::vec3 sun_dir{0, -1, 0}, sun_color{0};
+  glm::mat4 shadow_mat[2]{glm::mat4(1), glm::mat4(1)};
+  glm::vec4 shadow_range{0};
+  glm::vec2 shadow_bias{0}, shadow_offset{0};
+  const Environment* env = nullptr;
+
+  // GL state cache.
+  GLuint program = 0;
+  GLuint vao = 0;
+  int cull = -1;
+  int blend = -1;
+  int depth_write = -1;
+  int depth_test = -1;
+};
+
+namespace {
+
+void set_cull(RendererState& s, Material::Cull c, bool flip = false) {
+  int v = static_cast<int>(c) + (flip ? 3 : 0);
+  if (s.cull == v) return;
+  s.cull = v;
+  if (c == Material::Cull::Disabled) {
+    glDisable(GL_CULL_FACE);
+    return;
+  }
+  glEnable(GL_CULL_FACE);
+  glCullFace((c == Material::Cull::Back) != flip ? GL_BACK : GL_FRONT);
+}
+
+void set_blend(RendererState& s, Material::Transparency t) {
+  int v = t == Material::Transparency::Blend ? 1 : t == Material::Transparency::Add ? 2 : 0;
+  if (s.blend == v) return;
+  s.blend = v;
+  if (v == 0) {
+    glDisable(GL_BLEND);
+  } else {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, v == 1 ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  }
+}
+
+void set_depth(RendererState& s, bool test, bool write) {
+  if (s.depth_test != int(test)) {
+    s.depth_test = test;
+    test ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+  }
+  if (s.depth_write != int(write)) {
+    s.depth_write = write;
+    glDepthMask(write ? GL_TRUE : GL_FALSE);
+  }
+}
+
+void upload_shared(RendererState& s, ShaderProgram& p) {
+  const GLint* L = p.loc;
+  glUniformMatrix4fv(L[U_VIEW], 1, GL_FALSE, glm::value_ptr(s.view));
+  glUniformMatrix4fv(L[U_PROJ], 1, GL_FALSE, glm::value_ptr(s.proj));
+  glUniformMatrix4fv(L[U_INV_VIEW], 1, GL_FALSE, glm::value_ptr(s.inv_view));
+  glUniform3fv(L[U_CAMERA_POS], 1, glm::value_ptr(s.camera_pos));
+  glUniform1f(L[U_TIME], s.time);
+  glUniform1i(L[U_SUN_ON], s.sun_on);
+  glUniform3fv(L[U_SUN_DIR], 1, glm::value_ptr(s.sun_dir));
+  glUniform3fv(L[U_SUN_COLOR], 1, glm::value_ptr(s.sun_color));
+  glUniform1i(L[U_SHADOW_ON], s.shadow_on);
+  glUniformMatrix4fv(L[U_SHADOW_MAT0], 1, GL_FALSE, glm::value_ptr(s.shadow_mat[0]));
+  glUniformMatrix4fv(L[U_SHADOW_MAT1], 1, GL_FALSE, glm::value_ptr(s.shadow_mat[1]));
+  glUniform4fv(L[U_SHADOW_RANGE], 1, glm::value_ptr(s.shadow_range));
+  glUniform2fv(L[U_SHADOW_BIAS], 1, glm::value_ptr(s.shadow_bias));
+  glUniform2fv(L[U_SHADOW_OFFSET], 1, glm::value_ptr(s.shadow_offset));
+  glUniform2f(L[U_SHADOW_TEXEL], 1.0f / (2 * SHADOW_SIZE), 1.0f / SHADOW_SIZE);
+  const Environment* e = s.env;
+  glm::vec3 ambient = e ? srgb_to_linear(e->ambient_color) * e->ambient_energy : glm::vec3(0.0f);
+  bool sky = e && e->background == Environment::Background::Sky && e->sky_panorama;
+  glUniform3fv(L[U_AMBIENT], 1, glm::value_ptr(ambient));
+  glUniform1f(L[U_SKY_CONTRIB], sky ? std::clamp(e->ambient_sky_contribution, 0.0f, 1.0f) : 0.0f);
+  glUniform1f(L[U_SKY_ENERGY], e ? e->sky_energy : 1.0f);
+  glUniform1i(L[U_SKY_SRGB], sky && !e->sky_panorama->is_float());
+  bool fog = e && e->fog_enabled;
+  glUniform1i(L[U_FOG_ON], fog);
+  if (fog) {
+    glUniform3fv(L[U_FOG_COLOR], 1, glm::value_ptr(srgb_to_linear(e->fog_color)));
+    glUniform2f(L[U_FOG_DEPTH], e->fog_depth_begin, e->fog_depth_end);
+    glUniform1f(L[U_FOG_SUN_AMOUNT], e->fog_sun_amount);
+  }
+}
+
+void bind_texture(int unit, const Texture* t, const Texture* white) {
+  glActiveTexture(GL_TEXTURE0 + unit);
+  glBindTexture(GL_TEXTURE_2D, (t ? t : white)->gl_id());
+}
+
+void upload_value(const Shader::Uniform& u, GLint loc, int unit, const ParamValue& v, const Texture* white) {
+  using T = Shader::UniformType;
+  switch (u.type) {
+    case T::Float: glUniform1f(loc, std::get<float>(v)); break;
+    case T::Int: glUniform1i(loc, std::get<int>(v)); break;
+    case T::Bool: glUniform1i(loc, std::get<bool>(v)); break;
+    case T::Vec2: glUniform2fv(loc, 1, glm::value_ptr(std::get<glm::vec2>(v))); break;
+    case T::Vec3: {
+      glm::vec3 c = std::get<glm::vec3>(v);
+      if (u.color) c = srgb_to_linear(c);
+      glUniform3fv(loc, 1, glm::value_ptr(c));
+      break;
+    }
+    case T::Vec4: {
+      glm::vec4 c = std::get<glm::vec4>(v);
+      if (u.color) c = glm::vec4(srgb_to_linear(glm::vec3(c)), c.a);
+      glUniform4fv(loc, 1, glm::value_ptr(c));
+      break;
+    }
+    case T::Mat4: glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(std::get<glm::mat4>(v))); break;
+    case T::Sampler2D: bind_texture(unit, std::get<std::shared_ptr<Texture>>(v).get(), white); break;
+  }
+}
+
+void upload_standard(RendererState& s, ShaderProgram& p, const StandardMaterial& m) {
+  const StandardSlots& k = s.std_slots;
+  auto loc = [&](int slot) { return p.user_loc[slot]; };
+  const Texture* white = s.white.get();
+  glUniform4fv(loc(k.albedo_color), 1,
+               glm::value_ptr(glm::vec4(srgb_to_linear(glm::vec3(m.albedo_color)), m.albedo_color.a)));
+  bind_texture(p.user_unit[k.albedo_texture], m.albedo_texture.get(), white);
+  glUniform1i(loc(k.has_albedo_texture), m.albedo_texture != nullptr);
+  glUniform1f(loc(k.roughness), m.roughness);
+  glUniform1f(loc(k.metallic), m.metallic);
+  glUniform1f(loc(k.specular), m.specular);
+  bind_texture(p.user_unit[k.normal_texture], m.normal_texture.get(), white);
+  glUniform1i(loc(k.has_normal_texture), m.normal_texture != nullptr);
+  glUniform1f(loc(k.normal_scale), m.normal_scale);
+  bind_texture(p.user_unit[k.roughness_texture], m.roughness_texture.get(), white);
+  glUniform1i(loc(k.has_roughness_texture), m.roughness_texture != nullptr);
+  glm::vec3 em = m.emission_enabled ? srgb_to_linear(m.emission) * m.emission_energy : glm::vec3(0.0f);
+  glUniform3fv(loc(k.emission_linear), 1, glm::value_ptr(em));
+  glUniform1i(loc(k.vertex_color_use_as_albedo), m.vertex_color_use_as_albedo);
+  glUniform1i(loc(k.vertex_color_is_srgb), m.vertex_color_is_srgb);
+  glUniform3fv(loc(k.uv1_scale), 1, glm::value_ptr(m.uv1_scale));
+  glUniform3fv(loc(k.uv1_offset), 1, glm::value_ptr(m.uv1_offset));
+}
+
+void upload_material(RendererState& s, ShaderProgram& p, const Material& m, const Shader& shader) {
+  bool unshaded = false;
+  if (auto* sm = dynamic_cast<const StandardMaterial*>(&m)) {
+    if (&shader == standard_shader().get()) upload_standard(s, p, *sm);
+    unshaded = sm->unshaded;
+  } else if (auto* shm = dynamic_cast<const ShaderMaterial*>(&m)) {
+    const auto& uniforms = shader.uniforms();
+    if (shm->shader().get() == &shader) {
+      const auto& values = shm->values();
+      for (size_t i = 0; i < uniforms.size(); ++i) {
+        if (p.user_loc[i] < 0 && p.user_unit[i] < 0) continue;
+        upload_value(uniforms[i], p.user_loc[i], p.user_unit[i], values[i] ? *values[i] : uniforms[i].default_value,
+                     s.white.get());
+      }
+    }
+    unshaded = shader.modes().unshaded;
+  }
+  if (!shader.ok() || &shader == fallback_shader().get()) unshaded = true;
+  glUniform1i(p.loc[U_UNSHADED], unshaded || shader.modes().unshaded);
+  glUniform1f(p.loc[U_ALPHA_SCISSOR], m.transparency == Material::Transparency::AlphaScissor ? m.alpha_scissor : -1.0f);
+  glUniform1i(p.loc[U_MAT_FOG], m.fog_enabled);
+  glUniform1i(p.loc[U_MAT_SHADOWS], m.receive_shadows);
+}
+
+}  // namespace
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer() {
+  if (state_) {
+    glDeleteFramebuffers(1, &state_->shadow_fbo);
+    glDeleteTextures(1, &state_->shadow_tex);
+    glDeleteProgram(state_->sky_program);
+    glDeleteVertexArrays(1, &state_->empty_vao);
+  }
+}
+
+bool Renderer::init() {
+  const GLubyte* renderer = glGetString(GL_RENDERER);
+  const GLubyte* version = glGetString(GL_VERSION);
+  if (!renderer || !version) {
+    log("RENDERER nocontext");
+    return false;
+  }
+  log("RENDERER ", reinterpret_cast<const char*>(renderer), " ", reinterpret_cast<const char*>(version));
+  set_gl_available(true);
+  auto s = std::make_unique<RendererState>();
+  s->sky_program = link_program("sky", std::string("#define ENG_VERTEX\n") + SKY_SOURCE, SKY_SOURCE);
+  if (s->sky_program) {
+    s->sky_inv_proj = glGetUniformLocation(s->sky_program, "u_inv_proj");
+    s->sky_inv_view = glGetUniformLocation(s->sky_program, "u_inv_view");
+    s->sky_energy = glGetUniformLocation(s->sky_program, "u_sky_energy");
+    s->sky_srgb = glGetUniformLocation(s->sky_program, "u_sky_srgb");
+    glUseProgram(s->sky_program);
+    glUniform1i(glGetUniformLocation(s->sky_program, "u_sky"), UNIT_SKY);
+  }
+  glGenVertexArrays(1, &s->empty_vao);
+
+  glGenTextures(1, &s->shadow_tex);
+  glBindTexture(GL_TEXTURE_2D, s->shadow_tex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 2 * SHADOW_SIZE, SHADOW_SIZE, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &s->shadow_fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, s->shadow_fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, s->shadow_tex, 0);
+  GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) log("RENDERER shadow_fbo incomplete");
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+  s->white = Texture::solid(glm::vec4(1.0f));
+  s->default_material = std::make_shared<StandardMaterial>();
+  Shader& std_shader = *standard_shader();
+  auto slot = [&](const char* n) { return std_shader.uniform_index(n); };
+  s->std_slots = {slot("albedo_color"),    slot("albedo_texture"),        slot("has_albedo_texture"),
+                  slot("roughness"),       slot("metallic"),              slot("specular"),
+                  slot("normal_texture"),  slot("has_normal_texture"),    slot("normal_scale"),
+                  slot("roughness_texture"), slot("has_roughness_texture"), slot("emission_linear"),
+                  slot("vertex_color_use_as_albedo"), slot("vertex_color_is_srgb"), slot("uv1_scale"),
+                  slot("uv1_offset")};
+  compile_programs(std_shader);
+  compile_programs(*fallback_shader());
+  if (!std_shader.ok()) log("RENDERER standard shader failed");
+  state_ = std::move(s);
+  return true;
+}
+
+namespace {
+
+struct Scene {
+  Camera* camera = nullptr;
+  DirectionalLight* sun = nullptr;
+  const Environment* env = nullptr;
+  std::vector<PointLight*> points;
+  std::vector<Object3D*> drawables;
+};
+
+// Visible nodes only: a hidden node hides its whole subtree.
+void gather(Node* n, Scene& sc) {
+  if (!n->visible) return;
+  if (auto* mi = dynamic_cast<MeshInstance*>(n)) {
+    sc.drawables.push_back(mi);
+  } else if (auto* mmi = dynamic_cast<MultiMeshInstance*>(n)) {
+    sc.drawables.push_back(mmi);
+  } else if (auto* cam = dynamic_cast<Camera*>(n)) {
+    if (!sc.camera) sc.camera = cam;
+  } else if (auto* dl = dynamic_cast<DirectionalLight*>(n)) {
+    if (!sc.sun) sc.sun = dl;
+  } else if (auto* pl = dynamic_cast<PointLight*>(n)) {
+    sc.points.push_back(pl);
+  } else if (auto* eh = dynamic_cast<EnvironmentHolder*>(n)) {
+    if (!sc.env && eh->environment) sc.env = eh->environment.get();
+  }
+  for (const auto& c : n->children()) gather(c.get(), sc);
+}
+
+Shader* shader_of(const Material& m) {
+  if (auto* sm = dynamic_cast<const ShaderMaterial*>(&m)) {
+    Shader* s = sm->shader().get();
+    return s && s->ok() ? s : fallback_shader().get();
+  }
+  return standard_shader().get();
+}
+
+// Light-space matrix of one split: a box around the slice of the view frustum between
+// depths near and far, snapped to whole texels so the shadow does not crawl.
+glm::mat4 split_matrix(const glm::mat4& cam_world, float fov_y, float aspect, float near, float far,
+                       const glm::vec3& dir, float& depth_range, float& texel_world) {
+  float ty = std::tan(fov_y * 0.5f), tx = ty * aspect;
+  glm::vec3 corners[8];
+  for (int i = 0; i < 8; ++i) {
+    float z = (i & 4) ? far : near;
+    glm::vec3 p((i & 1 ? 1.0f : -1.0f) * tx * z, (i & 2 ? 1.0f : -1.0f) * ty * z, -z);
+    corners[i] = glm::vec3(cam_world * glm::vec4(p, 1.0f));
+  }
+  glm::vec3 centre(0.0f);
+  for (auto& c : corners) centre += c;
+  centre /= 8.0f;
+  float radius = 0.0f;
+  for (auto& c : corners) radius = std::max(radius, glm::length(c - centre));
+  radius = std::ceil(radius * 16.0f) / 16.0f;
+  glm::vec3 up = std::fabs(dir.y) > 0.99f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+  glm::mat4 light_view = glm::lookAt(glm::vec3(0.0f), dir, up);
+  texel_world = 2.0f * radius / SHADOW_SIZE;
+  glm::vec3 lc = glm::vec3(light_view * glm::vec4(centre, 1.0f));
+  lc.x = std::floor(lc.x / texel_world) * texel_world;
+  lc.y = std::floor(lc.y / texel_world) * texel_world;
+  float back = radius + SHADOW_CASTER_REACH;
+  depth_range = back + radius;
+  // View space looks down -z: near plane at -(lc.z + back)... expressed as ortho bounds.
+  glm::mat4 proj = glm::ortho(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius, -lc.z - back, -lc.z + radius);
+  return proj * light_view;
+}
+
+}  // namespace
+
+void Renderer::render(SceneTree& tree, int width, int height) {
+  if (!state_) return;
+  state_->time = static_cast<float>(tree.game_time());
+  Camera* current = dynamic_cast<Camera*>(tree.current_camera());
+  render_scene(tree.root(), current, width, height);
+}
+
+void Renderer::render_node(Node& root, int width, int height) {
+  if (!state_) return;
+  render_scene(&root, nullptr, width, height);
+}
+
+void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
+  RendererState& s = *state_;
+  stats_.draw_calls = stats_.objects = stats_.vertices = 0;
+  last_width_ = width;
+  last_height_ = height;
+  Scene sc;
+  gather(root, sc);
+  if (camera && !camera->is_visible_in_tree()) camera = nullptr;
+  if (!camera) camera = sc.camera;
+  s.env = sc.env;
+  s.program = 0;
+  s.vao = 0;
+  s.cull = s.blend = s.depth_write = s.depth_test = -1;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  glm::vec3 clear = DEFAULT_CLEAR;
+  if (sc.env) clear = sc.env->background == Environment::Background::Color ? sc.env->background_color : glm::vec3(0.0f);
+  glClearColor(clear.r, clear.g, clear.b, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!camera) {
+    static bool reported = false;
+    if (!reported) log("RENDERER nocamera");
+    reported = true;
+    return;
+  }
+
+  float aspect = float(width) / float(std::max(height, 1));
+  glm::mat4 cam_world = camera->global_transform().to_mat4();
+  s.view = glm::inverse(cam_world);
+  s.inv_view = cam_world;
+  s.proj = camera->projection(aspect);
+  s.camera_pos = glm::vec3(cam_world[3]);
+  glm::vec3 cam_fwd = -glm::normalize(glm::vec3(cam_world[2]));
+  Plane planes[6];
+  frustum_planes(s.proj * s.view, planes);
+
+  // Lights.
+  s.sun_on = sc.sun != nullptr;
+  if (sc.sun) {
+    s.sun_dir = sc.sun->direction();
+    s.sun_color = srgb_to_linear(sc.sun->color) * sc.sun->energy;
+  }
+  s.point_lights.clear();
+  for (PointLight* pl : sc.points) {
+    glm::vec3 p = pl->global_position();
+    s.point_lights.push_back({glm::vec4(p, std::max(pl->range, 1e-3f)),
+                              glm::vec4(srgb_to_linear(pl->color) * pl->energy, pl->attenuation)});
+  }
+
+  // Draw items, one per surface of every drawable.
+  s.items.clear();
+  int node_index = 0;
+  for (Object3D* obj : sc.drawables) {
+    const Mesh* mesh = nullptr;
+    const MultiMesh* mm = nullptr;
+    const Material* override_mat = nullptr;
+    ShadowCasting casting = ShadowCasting::On;
+    AABB local;
+    if (auto* mi = dynamic_cast<MeshInstance*>(obj)) {
+      mesh = mi->mesh.get();
+      override_mat = mi->material_override.get();
+      casting = mi->cast_shadow;
+      if (mesh) local = mesh->aabb();
+    } else if (auto* mmi = dynamic_cast<MultiMeshInstance*>(obj)) {
+      mm = mmi->multimesh.get();
+      if (!mm || !mm->mesh || mm->visible_instance_count() == 0) continue;
+      mesh = mm->mesh.get();
+      override_mat = mmi->material_override.get();
+      casting = mmi->cast_shadow;
+      local = mm->aabb();
+    }
+    if (!mesh || mesh->surface_count() == 0 || !local.valid()) continue;
+    glm::mat4 model = obj->global_transform().to_mat4();
+    AABB bounds = local.transformed(model);
+    bool color = casting != ShadowCasting::ShadowsOnly && aabb_in_frustum(bounds, planes);
+    bool shadow = casting != ShadowCasting::Off && sc.sun && sc.sun->shadow_enabled;
+    if (!color && !shadow) continue;
+    DrawItem item{};
+    item.mesh = mesh;
+    item.multimesh = mm;
+    item.instances = mm ? mm->visible_instance_count() : 1;
+    item.model = model;
+    item.bounds = bounds;
+    item.depth = glm::dot(bounds.center() - s.camera_pos, cam_fwd);
+    item.node = node_index++;
+    item.color = color;
+    item.shadow = shadow;
+    if (color && !s.point_lights.empty()) {
+      s.light_pick.clear();
+      for (size_t i = 0; i < s.point_lights.size(); ++i) {
+        const glm::vec4& pr = s.point_lights[i].pos_range;
+        float d2 = aabb_distance2(bounds, glm::vec3(pr));
+        if (d2 < pr.w * pr.w) s.light_pick.push_back({d2, int(i)});
+      }
+      std::sort(s.light_pick.begin(), s.light_pick.end());
+      item.point_count = uint8_t(std::min<size_t>(s.light_pick.size(), MAX_POINT_LIGHTS));
+      for (int i = 0; i < item.point_count; ++i) item.points[i] = uint8_t(s.light_pick[i].second);
+    }
+    for (size_t surf = 0; surf < mesh->surface_count(); ++surf) {
+      const Material* m = override_mat ? override_mat : mesh->surface_material(surf).get();
+      if (!m) m = s.default_material.get();
+      item.surface = surf;
+      item.material = m;
+      item.shader = shader_of(*m);
+      item.shadow = shadow && m->cast_shadows && !m->is_transparent();
+      s.items.push_back(item);
+    }
+  }
+  s.opaque.clear();
+  s.transparent.clear();
+  s.casters.clear();
+  for (const DrawItem& it : s.items) {
+    if (it.color) (it.material->is_transparent() ? s.transparent : s.opaque).push_back(&it);
+    if (it.shadow) s.casters.push_back(&it);
+  }
+
+  // Sun shadow map.
+  s.shadow_on = false;
+  if (sc.sun && sc.sun->shadow_enabled && !s.casters.empty()) render_shadows(*camera, *sc.sun, aspect);
+
+  // Opaque front to back, sky, transparent back to front.
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  ++s.stamp;
+  glActiveTexture(GL_TEXTURE0 + UNIT_SHADOW);
+  glBindTexture(GL_TEXTURE_2D, s.shadow_tex);
+  glActiveTexture(GL_TEXTURE0 + UNIT_SKY);
+  const Texture* sky = sc.env && sc.env->sky_panorama ? sc.env->sky_panorama.get() : s.white.get();
+  glBindTexture(GL_TEXTURE_2D, sky->gl_id());
+  std::sort(s.opaque.begin(), s.opaque.end(), [](const DrawItem* a, const DrawItem* b) {
+    if (a->material->render_priority != b->material->render_priority)
+      return a->material->render_priority < b->material->render_priority;
+    return a->depth < b->depth;
+  });
+  std::sort(s.transparent.begin(), s.transparent.end(), [](const DrawItem* a, const DrawItem* b) {
+    if (a->material->render_priority != b->material->render_priority)
+      return a->material->render_priority < b->material->render_priority;
+    return a->depth > b->depth;
+  });
+  int last_node = -1;
+  auto draw_list = [&](const std::vector<const DrawItem*>& list) {
+    for (const DrawItem* it : list) {
+      if (!draw_item(*it, true)) continue;
+      if (it->node != last_node) ++stats_.objects;
+      last_node = it->node;
+    }
+  };
+  draw_list(s.opaque);
+  if (sc.env && sc.env->background == Environment::Background::Sky && sc.env->sky_panorama) draw_sky(*sc.env);
+  draw_list(s.transparent);
+  set_blend(s, Material::Transparency::Opaque);
+  set_depth(s, true, true);
+  glBindVertexArray(0);
+}
+
+void Renderer::render_shadows(const Camera& camera, const DirectionalLight& sun, float aspect) {
+  RendererState& s = *state_;
+  float max_dist = std::max(sun.shadow_max_distance, camera.near_plane + 0.01f);
+  bool two = sun.shadow_mode != DirectionalLight::ShadowMode::Orthogonal;
+  float split = two ? std::clamp(sun.split_1, 0.01f, 0.99f) * max_dist : max_dist;
+  glm::mat4 cam_world = camera.global_transform().to_mat4();
+  float fov = glm::radians(camera.fov_deg);
+  int tiles = two ? 2 : 1;
+  glBindFramebuffer(GL_FRAMEBUFFER, s.shadow_fbo);
+  glViewport(0, 0, 2 * SHADOW_SIZE, SHADOW_SIZE);
+  glDepthMask(GL_TRUE);
+  s.depth_write = 1;
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  const float ranges[2][2] = {{camera.near_plane, split}, {split, max_dist}};
+  for (int t = 0; t < tiles; ++t) {
+    float depth_range = 1.0f, texel = 0.0f;
+    glm::mat4 light_vp = split_matrix(cam_world, fov, aspect, ranges[t][0], ranges[t][1], s.sun_dir, depth_range, texel);
+    // The renderer draws with view = identity and proj = the light matrix.
+    s.view = glm::mat4(1.0f);
+    s.proj = light_vp;
+    ++s.stamp;
+    glViewport(t * SHADOW_SIZE, 0, SHADOW_SIZE, SHADOW_SIZE);
+    Plane planes[6];
+    frustum_planes(light_vp, planes);
+    planes[4].d += SHADOW_CASTER_REACH;  // casters behind the near plane still count
+    for (const DrawItem* it : s.casters)
+      if (aabb_in_frustum(it->bounds, planes)) draw_item(*it, false);
+    // To atlas coordinates: x into this tile, y and depth to 0..1.
+    glm::mat4 to_tile(1.0f);
+    to_tile = glm::translate(to_tile, glm::vec3((t + 0.5f) / 2.0f, 0.5f, 0.5f));
+    to_tile = glm::scale(to_tile, glm::vec3(0.5f / 2.0f, 0.5f, 0.5f));
+    s.shadow_mat[t] = to_tile * light_vp;
+    s.shadow_bias[t] = sun.shadow_bias / depth_range;
+    s.shadow_offset[t] = texel * 1.5f;
+  }
+  if (!two) s.shadow_mat[1] = s.shadow_mat[0];
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  s.shadow_range = glm::vec4(split, max_dist, max_dist * SHADOW_FADE_START, 2.0f);
+  s.shadow_on = true;
+  // Back to the camera for the colour pass.
+  s.view = glm::inverse(cam_world);
+  s.proj = camera.projection(aspect);
+}
+
+bool Renderer::draw_item(const DrawItem& it, bool color_pass) {
+  RendererState& s = *state_;
+  Shader* shader = it.shader;
+  ShaderProgram* p = program_for(*shader, color_pass ? RenderPass::Color : RenderPass::Depth, it.multimesh != nullptr);
+  if (!p) {
+    shader = fallback_shader().get();
+    p = program_for(*shader, color_pass ? RenderPass::Color : RenderPass::Depth, it.multimesh != nullptr);
+    if (!p) return false;
+  }
+  const Material& m = *it.material;
+  if (s.program != p->id) {
+    glUseProgram(p->id);
+    s.program = p->id;
+  }
+  if (p->frame_stamp != s.stamp) {
+    upload_shared(s, *p);
+    p->frame_stamp = s.stamp;
+    p->material = nullptr;
+  }
+  if (p->material != &m) {
+    upload_material(s, *p, m, *shader);
+    p->material = &m;
+  }
+  glUniformMatrix4fv(p->loc[U_MODEL], 1, GL_FALSE, glm::value_ptr(it.model));
+  if (color_pass) {
+    glUniform1i(p->loc[U_POINT_COUNT], it.point_count);
+    if (it.point_count) {
+      glm::vec4 pos[MAX_POINT_LIGHTS], col[MAX_POINT_LIGHTS];
+      for (int i = 0; i < it.point_count; ++i) {
+        pos[i] = s.point_lights[it.points[i]].pos_range;
+        col[i] = s.point_lights[it.points[i]].color_atten;
+      }
+      glUniform4fv(p->loc[U_POINT_POS], it.point_count, glm::value_ptr(pos[0]));
+      glUniform4fv(p->loc[U_POINT_COLOR], it.point_count, glm::value_ptr(col[0]));
+    }
+    set_blend(s, m.transparency);
+    set_depth(s, m.depth_test, m.depth_write);
+  } else {
+    set_depth(s, true, true);
+  }
+  set_cull(s, m.cull);
+  const MeshGpu& g = it.mesh->gpu(it.surface);
+  GLuint vao = it.multimesh ? it.multimesh->gpu_vao(it.surface) : g.vao;
+  if (s.vao != vao) {
+    glBindVertexArray(vao);
+    s.vao = vao;
+  }
+  if (it.multimesh) {
+    if (g.ibo) glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, it.instances);
+    else glDrawArraysInstanced(GL_TRIANGLES, 0, g.count, it.instances);
+  } else {
+    if (g.ibo) glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+    else glDrawArrays(GL_TRIANGLES, 0, g.count);
+  }
+  ++stats_.draw_calls;
+  if (color_pass) stats_.vertices += g.vertices * it.instances;
+  return true;
+}
+
+void Renderer::draw_sky(const Environment& env) {
+  RendererState& s = *state_;
+  if (!s.sky_program) return;
+  glUseProgram(s.sky_program);
+  s.program = s.sky_program;
+  glm::mat4 inv_proj = glm::inverse(s.proj);
+  glUniformMatrix4fv(s.sky_inv_proj, 1, GL_FALSE, glm::value_ptr(inv_proj));
+  glUniformMatrix4fv(s.sky_inv_view, 1, GL_FALSE, glm::value_ptr(s.inv_view));
+  glUniform1f(s.sky_energy, env.sky_energy);
+  glUniform1i(s.sky_srgb, !env.sky_panorama->is_float());
+  set_blend(s, Material::Transparency::Opaque);
+  set_cull(s, Material::Cull::Disabled);
+  glDepthFunc(GL_LEQUAL);
+  set_depth(s, true, false);
+  glBindVertexArray(s.empty_vao);
+  s.vao = s.empty_vao;
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthFunc(GL_LESS);
+  ++stats_.draw_calls;
+}
+
+Image Renderer::read_frame() const {
+  if (!state_ || last_width_ <= 0 || last_height_ <= 0) return Image();
+  Image img = Image::create(last_width_, last_height_, Image::Format::RGBA8);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, last_width_, last_height_, GL_RGBA, GL_UNSIGNED_BYTE, img.data());
+  return img;
+}
+
+}  // namespace eng

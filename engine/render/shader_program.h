@@ -1,0 +1,59 @@
+#pragma once
+// Compiled programs of a surface shader (renderer side): one per pass and instancing,
+// with the locations of the engine's uniforms and of the shader's own parameters.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/render/gl.h"
+#include "engine/render/material.h"
+
+namespace eng {
+
+enum class RenderPass { Color = 0, Depth = 1 };
+
+// Engine uniforms set by the renderer, by slot.
+enum EngineUniform {
+  U_MODEL, U_VIEW, U_PROJ, U_INV_VIEW, U_CAMERA_POS, U_TIME,
+  U_UNSHADED, U_ALPHA_SCISSOR, U_MAT_FOG, U_MAT_SHADOWS,
+  U_SUN_ON, U_SUN_DIR, U_SUN_COLOR, U_SHADOW_ON, U_SHADOW_MAT0, U_SHADOW_MAT1, U_SHADOW_RANGE,
+  U_SHADOW_BIAS, U_SHADOW_OFFSET, U_SHADOW_TEXEL, U_SHADOW_MAP,
+  U_POINT_COUNT, U_POINT_POS, U_POINT_COLOR,
+  U_AMBIENT, U_SKY_CONTRIB, U_SKY_ENERGY, U_SKY_SRGB, U_SKY, U_FOG_ON, U_FOG_COLOR, U_FOG_DEPTH, U_FOG_SUN_AMOUNT,
+  U_COUNT
+};
+
+constexpr int UNIT_SHADOW = 0;
+constexpr int UNIT_SKY = 1;
+constexpr int UNIT_FIRST_USER = 2;
+
+struct ShaderProgram {
+  GLuint id = 0;
+  GLint loc[U_COUNT] = {};
+  std::vector<GLint> user_loc;   // by uniform index
+  std::vector<int> user_unit;    // texture unit of sampler uniforms, -1 otherwise
+  uint64_t frame_stamp = 0;      // frame whose shared uniforms are loaded
+  const void* material = nullptr;  // material whose values are loaded
+};
+
+struct ShaderProgramSet {
+  ShaderProgram programs[2][2];  // [pass][instanced]
+  bool compiled = false;
+};
+
+// Compiles every variant of the shader; on failure logs "SHADER <name> compile ..." with the
+// info log and marks the shader failed.
+void compile_programs(Shader& shader);
+// The variant, compiling on first use; null when the shader failed.
+ShaderProgram* program_for(Shader& shader, RenderPass pass, bool instanced);
+
+// GLSL helpers shared by every program (sRGB conversions, colour-texture reads).
+const char* common_glsl();
+// Compiles and links a vertex/fragment pair (both get the version line and the helpers).
+GLuint link_program(const std::string& name, const std::string& vertex, const std::string& fragment);
+
+// The built-in shaders.
+std::shared_ptr<Shader> standard_shader();
+std::shared_ptr<Shader> fallback_shader();  // magenta, unshaded
+
+}  // namespace eng
