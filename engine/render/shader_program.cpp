@@ -138,9 +138,8 @@ bool build(Shader& s, RenderPass pass, bool instanced, ShaderProgram& prog) {
 const char* common_glsl() { return COMMON; }
 
 GLuint link_program(const std::string& name, const std::string& vertex, const std::string& fragment) {
-  std::string head = std::string(HEADER) + COMMON;
-  GLuint vs = compile_stage(name, GL_VERTEX_SHADER, head + vertex);
-  GLuint fs = compile_stage(name, GL_FRAGMENT_SHADER, head + fragment);
+  GLuint vs = compile_stage(name, GL_VERTEX_SHADER, std::string(HEADER) + COMMON + vertex);
+  GLuint fs = compile_stage(name, GL_FRAGMENT_SHADER, std::string(HEADER) + "#define ENG_FRAGMENT\n" + COMMON + fragment);
   if (!vs || !fs) {
     if (vs) glDeleteShader(vs);
     if (fs) glDeleteShader(fs);

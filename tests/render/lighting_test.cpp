@@ -1,0 +1,195 @@
+#include <cmath>
+
+#include "engine/render/mesh.h"
+#include "tests/render/render_fixture.h"
+
+namespace eng::test {
+
+TEST_F(RenderTest, ReadFrameHasWindowSizeAndBottomRowFirst) {
+  add_camera({0, 0, 5}, {0, 0, 0});
+  auto env = add_env();
+  env->background_color = {0, 0, 1};
+  auto red = std::make_shared<StandardMaterial>();
+  red->albedo_color = {1, 0, 0, 1};
+  red->unshaded = true;
+  // A wide red box filling the top half of the view only.
+  add_mesh(make_box({20, 10, 0.1f}), {0, 5, 0}, red);
+  Image img = draw();
+  ASSERT_EQ(img.width(), W);
+  ASSERT_EQ(img.height(), H);
+  EXPECT_EQ(img.format(), Image::Format::RGBA8);
+  // Row 0 of the read-back is the bottom of the screen: background there, red at the top.
+  EXPECT_GT(img.get_pixel(W / 2, H - 2).r, 0.9f);
+  EXPECT_LT(img.get_pixel(W / 2, 1).r, 0.1f);
+  EXPECT_GT(img.get_pixel(W / 2, 1).b, 0.9f);
+}
+
+TEST_F(RenderTest, SunSideOfBoxIsBrighter) {
+  add_camera({0, 0, 4}, {0, 0, 0});
+  add_env(glm::vec3(0.1f));
+  add_sun(glm::normalize(glm::vec3(-1, 0, -0.2f)));  // light travels toward -x: lights the +x face
+  auto* box = add_mesh(make_box({1.2f, 1.2f, 1.2f}), {0, 0, 0});
+  box->set_rotation({0, glm::radians(45.0f), 0});  // shows the +x and -z... faces +x and +z
+  draw();
+  float right = lum(W / 2 + 12, H / 2), left = lum(W / 2 - 12, H / 2);
+  EXPECT_GT(right, left + 40.0f) << "right " << right << " left " << left;
+}
+
+TEST_F(RenderTest, UnshadedColourIsEncodedToSrgbExactly) {
+  add_camera({0, 0, 3}, {0, 0, 0});
+  add_env();
+  auto mat = std::make_shared<StandardMaterial>();
+  mat->albedo_color = {0.5f, 0.25f, 0.75f, 1};  // sRGB in, sRGB out
+  mat->unshaded = true;
+  add_mesh(make_quad({4, 4}), {0, 0, 0}, mat);
+  draw();
+  glm::vec4 p = px(W / 2, H / 2);
+  EXPECT_NEAR(p.r, 128, 2);
+  EXPECT_NEAR(p.g, 64, 2);
+  EXPECT_NEAR(p.b, 191, 2);
+}
+
+TEST_F(RenderTest, BoxCastsShadowOnPlane) {
+  add_camera({0, 6, 6}, {0, 0, 0});
+  add_env(glm::vec3(0.15f));
+  auto* sun = add_sun(glm::normalize(glm::vec3(0, -1, 0)), 1.2f);
+  sun->shadow_enabled = true;
+  sun->shadow_mode = DirectionalLight::ShadowMode::Parallel2Splits;
+  sun->shadow_max_distance = 30;
+  sun->shadow_bias = 0.05f;
+  sun->split_1 = 0.3f;
+  add_mesh(make_plane({20, 20}), {0, 0, 0});
+  add_mesh(make_box({1, 1, 1}), {2, 2, 0});
+  // The box hangs above the plane at x = 2; straight down light puts the shadow at (2, 0, 0).
+  Camera* cam = tree->current_camera() ? dynamic_cast<Camera*>(tree->current_camera()) : nullptr;
+  ASSERT_NE(cam, nullptr);
+  draw();
+  glm::vec3 shadow_px = cam->unproject_position({2, 0, 0}, {W, H});
+  glm::vec3 lit_px = cam->unproject_position({-2, 0, 0}, {W, H});
+  float in_shadow = lum(int(shadow_px.x), int(shadow_px.y));
+  float lit = lum(int(lit_px.x), int(lit_px.y));
+  EXPECT_LT(in_shadow, lit * 0.6f) << "shadow " << in_shadow << " lit " << lit;
+  // Switching shadows off brings the shadowed spot back to the lit level.
+  sun->shadow_enabled = false;
+  draw();
+  EXPECT_NEAR(lum(int(shadow_px.x), int(shadow_px.y)), lit, 6.0f);
+}
+
+TEST_F(RenderTest, ShadowsOnlyCasterIsInvisibleButCasts) {
+  add_camera({0, 6, 6}, {0, 0, 0});
+  add_env(glm::vec3(0.15f));
+  auto* sun = add_sun({0, -1, 0});
+  sun->shadow_enabled = true;
+  sun->shadow_max_distance = 30;
+  add_mesh(make_plane({20, 20}), {0, 0, 0});
+  auto* caster = add_mesh(make_box({1, 1, 1}), {0, 2, 0});
+  caster->cast_shadow = ShadowCasting::ShadowsOnly;
+  auto* cam = dynamic_cast<Camera*>(tree->current_camera());
+  draw();
+  glm::vec3 under = cam->unproject_position({0, 0, 0}, {W, H});
+  glm::vec3 box_px = cam->unproject_position({0, 2, 0.5f}, {W, H});
+  glm::vec3 lit_px = cam->unproject_position({-3, 0, 0}, {W, H});
+  EXPECT_LT(lum(int(under.x), int(under.y)), lum(int(lit_px.x), int(lit_px.y)) * 0.6f);
+  // Where the box would be drawn the plane (lit, further away) shows through, not the box.
+  EXPECT_GT(lum(int(box_px.x), int(box_px.y)), 0.0f);
+  caster->cast_shadow = ShadowCasting::Off;
+  draw();
+  EXPECT_NEAR(lum(int(under.x), int(under.y)), lum(int(lit_px.x), int(lit_px.y)), 6.0f);
+}
+
+TEST_F(RenderTest, FogPullsFarObjectToFogColour) {
+  add_camera({0, 0, 0}, {0, 0, -1});
+  auto env = add_env(glm::vec3(0.3f));
+  env->fog_enabled = true;
+  env->fog_color = {0.2f, 0.8f, 0.3f};
+  env->fog_depth_begin = 10;
+  env->fog_depth_end = 100;
+  auto mat = std::make_shared<StandardMaterial>();
+  mat->albedo_color = {1, 0, 0, 1};
+  mat->unshaded = true;
+  auto* q = add_mesh(make_quad({400, 400}), {0, 0, -5}, mat);
+  struct Case {
+    float depth;
+    glm::vec3 expect;  // sRGB 0..255
+  };
+  for (Case c : {Case{5, {255, 0, 0}}, Case{150, {0.2f * 255, 0.8f * 255, 0.3f * 255}}}) {
+    q->set_position({0, 0, -c.depth});
+    draw();
+    glm::vec4 p = px(W / 2, H / 2);
+    EXPECT_NEAR(p.r, c.expect.r, 3) << c.depth;
+    EXPECT_NEAR(p.g, c.expect.g, 3) << c.depth;
+  }
+  // Half way along the ramp: between both (linear mix in linear light).
+  q->set_position({0, 0, -55});
+  draw();
+  glm::vec4 p = px(W / 2, H / 2);
+  EXPECT_GT(p.r, 60);
+  EXPECT_GT(p.g, 60);
+  // A material with fog off keeps its colour.
+  mat->fog_enabled = false;
+  q->set_position({0, 0, -150});
+  draw();
+  EXPECT_GT(px(W / 2, H / 2).r, 250);
+}
+
+TEST_F(RenderTest, PointLightBrightensNearbySurfaceOnly) {
+  add_camera({0, 0, 6}, {0, 0, 0});
+  add_env(glm::vec3(0.05f));
+  add_mesh(make_quad({12, 6}), {0, 0, 0});
+  auto* light = root->add(std::make_unique<PointLight>("lamp"));
+  light->set_position({-3, 0, 0.8f});
+  light->range = 2.0f;
+  light->energy = 2.0f;
+  auto* cam = dynamic_cast<Camera*>(tree->current_camera());
+  draw();
+  glm::vec3 near_px = cam->unproject_position({-3, 0, 0}, {W, H});
+  glm::vec3 far_px = cam->unproject_position({3, 0, 0}, {W, H});
+  float near_l = lum(int(near_px.x), int(near_px.y)), far_l = lum(int(far_px.x), int(far_px.y));
+  EXPECT_GT(near_l, far_l + 60.0f) << near_l << " vs " << far_l;
+  // Out of range: at 2.5 m from the light the surface gets only ambient.
+  glm::vec3 edge_px = cam->unproject_position({-0.5f, 0, 0}, {W, H});
+  EXPECT_NEAR(lum(int(edge_px.x), int(edge_px.y)), far_l, 3.0f);
+}
+
+TEST_F(RenderTest, SkyPanoramaTopAndHorizon) {
+  auto env = add_env();
+  env->background = Environment::Background::Sky;
+  Image pano = Image::create(64, 32, Image::Format::RGB8);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 64; ++x) pano.set_pixel(x, y, y < 16 ? glm::vec4(0.1f, 0.2f, 0.9f, 1) : glm::vec4(0.9f, 0.6f, 0.1f, 1));
+  env->sky_panorama = Texture::from_image(pano, TextureFlags{false, false, true});
+  auto* cam = add_camera({0, 0, 0}, {0, 1, -0.001f});  // straight up
+  draw();
+  glm::vec4 up = px(W / 2, H / 2);
+  EXPECT_NEAR(up.b, 0.9f * 255, 3);
+  EXPECT_NEAR(up.r, 0.1f * 255, 3);
+  cam->transform = Transform3D::looking_at({0, 0, 0}, {0, -0.3f, -1});  // below the horizon
+  draw();
+  glm::vec4 down = px(W / 2, H / 2);
+  EXPECT_NEAR(down.r, 0.9f * 255, 3);
+  // Energy scales the sky in linear light.
+  env->sky_energy = 0.0f;
+  draw();
+  EXPECT_LT(px(W / 2, H / 2).r, 2);
+}
+
+TEST_F(RenderTest, HiddenParentHidesMeshAndCullingSkipsOffscreen) {
+  add_camera({0, 0, 3}, {0, 0, 0});
+  add_env();
+  auto mat = std::make_shared<StandardMaterial>();
+  mat->unshaded = true;
+  auto* parent = root->add(std::make_unique<Object3D>("parent"));
+  auto* mi = parent->add(std::make_unique<MeshInstance>("child"));
+  mi->mesh = make_box({1, 1, 1});
+  mi->material_override = mat;
+  add_mesh(make_box({1, 1, 1}), {0, 0, 50}, mat);  // behind the camera
+  draw();
+  EXPECT_EQ(renderer().stats().objects, 1);
+  EXPECT_GT(lum(W / 2, H / 2), 250);
+  parent->visible = false;
+  draw();
+  EXPECT_EQ(renderer().stats().objects, 0);
+  EXPECT_LT(lum(W / 2, H / 2), 5);
+}
+
+}  // namespace eng::test

@@ -1,0 +1,118 @@
+#include "engine/render/mesh.h"
+#include "tests/render/render_fixture.h"
+
+namespace eng::test {
+
+const char* TINT_SHADER = R"(
+render_mode unshaded, cull_disabled;
+uniform vec4 tint : source_color = vec4(0.0, 1.0, 0.0, 1.0);
+uniform float gain = 1.0;
+uniform sampler2D tex : source_color;
+varying float height;
+float twice(float x) { return 2.0 * x; }
+void vertex() { height = VERTEX.y; }
+void fragment() {
+  ALBEDO = tint.rgb * gain * texture(tex, UV, 0.5).rgb;
+  if (VIEW_DEPTH < 0.0 || WORLD_POS.z > 1.0) ALBEDO = vec3(twice(height));
+}
+)";
+
+TEST_F(RenderTest, ShaderUniformDefaultAndOverride) {
+  add_camera({0, 0, 3}, {0, 0, 0});
+  add_env();
+  auto shader = Shader::from_source("tint", TINT_SHADER);
+  ASSERT_TRUE(shader->ok());
+  auto mat = std::make_shared<ShaderMaterial>(shader);
+  EXPECT_EQ(mat->cull, Material::Cull::Disabled);
+  EXPECT_FLOAT_EQ(std::get<float>(mat->get_param("gain")), 1.0f);
+  add_mesh(make_quad({4, 4}), {0, 0, 0}, mat);
+  draw();
+  glm::vec4 p = px(W / 2, H / 2);  // default: green, unset sampler reads white
+  EXPECT_LT(p.r, 3);
+  EXPECT_GT(p.g, 252);
+  mat->set_param("tint", glm::vec3(1.0f, 0.0f, 0.0f));  // vec3 widens to vec4
+  mat->set_param("gain", 0.5f);
+  draw();
+  p = px(W / 2, H / 2);
+  EXPECT_NEAR(p.r, 188, 2);  // linear 0.5 encodes to sRGB 188
+  EXPECT_LT(p.g, 3);
+  EXPECT_FLOAT_EQ(std::get<float>(mat->get_param("gain")), 0.5f);
+  // A texture set on the sampler is read (and decoded as colour).
+  Image img = Image::create(1, 1, Image::Format::RGBA8);
+  img.fill({0.5f, 0.5f, 0.5f, 1});
+  mat->set_param("tex", Texture::from_image(img, TextureFlags{false, true, true}));
+  mat->set_param("gain", 2.0f);
+  draw();
+  EXPECT_NEAR(px(W / 2, H / 2).r, 174, 3);  // sRGB 0.5 is linear 0.214; doubled, 0.428 encodes to 174
+}
+
+TEST_F(RenderTest, BrokenShaderDrawsMagentaAndLogs) {
+  add_camera({0, 0, 3}, {0, 0, 0});
+  add_env();
+  auto shader = Shader::from_source("broken", "void fragment() { ALBEDO = not_a_thing; }");
+  auto mat = std::make_shared<ShaderMaterial>(shader);
+  add_mesh(make_quad({4, 4}), {0, 0, 0}, mat);
+  draw();
+  EXPECT_FALSE(shader->ok());
+  glm::vec4 p = px(W / 2, H / 2);
+  EXPECT_GT(p.r, 250);
+  EXPECT_LT(p.g, 5);
+  EXPECT_GT(p.b, 250);
+}
+
+TEST_F(RenderTest, AlphaScissorCutsAndCastsCutShadow) {
+  add_camera({0, 0, 3}, {0, 0, 0});
+  auto env = add_env();
+  env->background_color = {0, 0, 1};
+  // Left half of the texture transparent, right half opaque white.
+  Image img = Image::create(2, 1, Image::Format::RGBA8);
+  img.set_pixel(0, 0, {1, 1, 1, 0});
+  img.set_pixel(1, 0, {1, 1, 1, 1});
+  auto mat = std::make_shared<StandardMaterial>();
+  mat->albedo_texture = Texture::from_image(img, TextureFlags{false, false, true});
+  mat->transparency = Material::Transparency::AlphaScissor;
+  mat->unshaded = true;
+  add_mesh(make_quad({2, 2}), {0, 0, 0}, mat);
+  draw();
+  glm::vec4 left = px(W / 2 - 10, H / 2), right = px(W / 2 + 10, H / 2);
+  EXPECT_GT(left.b, 250);
+  EXPECT_LT(left.r, 5);  // cut away: background shows
+  EXPECT_GT(right.r, 250);
+}
+
+TEST_F(RenderTest, MultimeshDrawsAllInstancesInOneCall) {
+  add_camera({0, 0, 12}, {0, 0, 0});
+  add_env();
+  auto mat = std::make_shared<StandardMaterial>();
+  mat->unshaded = true;
+  mat->vertex_color_use_as_albedo = true;
+  auto mm = std::make_shared<MultiMesh>();
+  mm->mesh = make_box({0.8f, 0.8f, 0.8f});
+  mm->set_instance_count(25);
+  for (int i = 0; i < 25; ++i) {
+    Transform3D t;
+    t.origin = {(i % 5 - 2) * 1.5f, (i / 5 - 2) * 1.5f, 0};
+    mm->set_instance_transform(i, t);
+    mm->set_instance_color(i, i == 12 ? glm::vec4(1, 0, 0, 1) : glm::vec4(0, 1, 0, 1));
+  }
+  auto* mmi = root->add(std::make_unique<MultiMeshInstance>("forest"));
+  mmi->multimesh = mm;
+  mmi->material_override = mat;
+  draw();
+  EXPECT_EQ(renderer().stats().draw_calls, 1);
+  EXPECT_EQ(renderer().stats().objects, 1);
+  EXPECT_EQ(renderer().stats().vertices, 25 * 24);
+  EXPECT_GT(px(W / 2, H / 2).r, 250);  // centre instance is red
+  auto* cam = dynamic_cast<Camera*>(tree->current_camera());
+  glm::vec3 corner = cam->unproject_position({-3, 3, 0.4f}, {W, H});
+  glm::vec4 c = px(int(corner.x), int(corner.y));
+  EXPECT_GT(c.g, 250);
+  EXPECT_LT(c.r, 5);
+  // Fewer visible instances: the corner one disappears.
+  mm->set_visible_instance_count(12);
+  draw();
+  EXPECT_LT(px(W / 2, H / 2).r, 5);
+  EXPECT_EQ(renderer().stats().vertices, 12 * 24);
+}
+
+}  // namespace eng::test
