@@ -11,8 +11,8 @@ namespace eng {
 
 namespace {
 
-// Margin of hulls, which Bullet adds around their points; small so rays hit near the surface.
-constexpr float HULL_MARGIN = 0.01f;
+// Margin of hulls, which Bullet adds around their points; small so rays hit the surface.
+constexpr float HULL_MARGIN = 0.001f;
 constexpr float MIN_SIZE = 0.001f;
 
 btVector3 to_bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
