@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/app/sdl_input.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
+#include "engine/ui/draw_ui.h"
 
 namespace eng {
 
@@ -72,13 +74,18 @@ int App::run(std::unique_ptr<Node> first_scene) {
 void App::pump_events() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    if (e.type == SDL_QUIT) tree_->quit(0);
+    if (e.type == SDL_QUIT) {
+      tree_->quit(0);
+      continue;
+    }
+    if (std::optional<InputEvent> ev = translate(e, window_.width(), window_.height())) tree_->dispatch_input(*ev);
   }
 }
 
 void App::draw_frame() {
   int w = window_.width(), h = window_.height();
   renderer_.render(*tree_, w, h);
+  draw_ui(*tree_, w, h);
   if (capture_requested_) {
     capture_requested_ = false;
     captured_ = renderer_.read_frame();
