@@ -6,7 +6,8 @@
 
 #include "engine/core/log.h"
 
-// The encoder stays private to this file so that it cannot clash with the engine's copy.
+// Files are written through eng::Image; pictures packed inside model files are encoded in
+// memory, which eng::Image does not offer, by a copy of the encoder private to this file.
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #pragma GCC diagnostic push
@@ -92,35 +93,48 @@ std::vector<uint8_t> Canvas::bytes(int channels) const {
     return out;
 }
 
+bool Canvas::opaque() const {
+    return std::all_of(px_.begin(), px_.end(), [](const Rgba& p) { return p.a >= 1.0f; });
+}
+
+eng::Image Canvas::image(eng::Image::Format f) const {
+    eng::Image img = eng::Image::create(w_, h_, f);
+    for (int y = 0; y < h_; ++y)
+        for (int x = 0; x < w_; ++x) img.set_pixel(x, y, at(x, y));
+    return img;
+}
+
 bool Canvas::save_png(const std::string& path) const {
-    bool opaque = std::all_of(px_.begin(), px_.end(), [](const Rgba& p) { return p.a >= 1.0f; });
-    int channels = opaque ? 3 : 4;
-    std::vector<uint8_t> b = bytes(channels);
-    if (!make_parent_dirs(path) || !stbi_write_png(path.c_str(), w_, h_, channels, b.data(), w_ * channels)) {
-        eng::log("ASSETGEN write failed ", path);
-        return false;
-    }
-    return true;
+    return make_parent_dirs(path) &&
+           image(opaque() ? eng::Image::Format::RGB8 : eng::Image::Format::RGBA8).save_png(path);
 }
 
 bool Canvas::save_jpg(const std::string& path, int quality) const {
-    std::vector<uint8_t> b = bytes(3);
-    if (!make_parent_dirs(path) || !stbi_write_jpg(path.c_str(), w_, h_, 3, b.data(), quality)) {
-        eng::log("ASSETGEN write failed ", path);
-        return false;
-    }
-    return true;
+    return make_parent_dirs(path) && image(eng::Image::Format::RGB8).save_jpg(path, quality);
 }
 
 bool Canvas::save_hdr(const std::string& path) const {
-    std::vector<float> rgb(static_cast<size_t>(w_) * h_ * 3);
-    for (size_t i = 0; i < px_.size(); ++i)
-        for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = std::max(0.0f, px_[i][c]);
-    if (!make_parent_dirs(path) || !stbi_write_hdr(path.c_str(), w_, h_, 3, rgb.data())) {
-        eng::log("ASSETGEN write failed ", path);
-        return false;
-    }
-    return true;
+    return make_parent_dirs(path) && image(eng::Image::Format::RGBF).save_hdr(path);
+}
+
+namespace {
+void append_bytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+}
+}  // namespace
+
+std::vector<uint8_t> Canvas::encode_png() const {
+    int channels = opaque() ? 3 : 4;
+    std::vector<uint8_t> b = bytes(channels), out;
+    stbi_write_png_to_func(append_bytes, &out, w_, h_, channels, b.data(), w_ * channels);
+    return out;
+}
+
+std::vector<uint8_t> Canvas::encode_jpg(int quality) const {
+    std::vector<uint8_t> b = bytes(3), out;
+    stbi_write_jpg_to_func(append_bytes, &out, w_, h_, 3, b.data(), quality);
+    return out;
 }
 
 template <class Dist>

@@ -8,6 +8,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/assets/image.h"
+
 namespace jz::assetgen {
 
 using Rgba = glm::vec4;
@@ -32,11 +34,18 @@ public:
     // The smallest rectangle holding every pixel with alpha above `threshold`, plus pad.
     Canvas trimmed(float threshold, int pad) const;
 
-    // Encoders return false (and log) when the file cannot be written.
+    bool opaque() const;
+    eng::Image image(eng::Image::Format f) const;
+
+    // Writers return false (and log) when the file cannot be written. PNGs drop the alpha
+    // channel when every pixel is opaque.
     bool save_png(const std::string& path) const;
     bool save_jpg(const std::string& path, int quality = 92) const;
     // Linear RGB in radiance RGBE form; alpha is ignored.
     bool save_hdr(const std::string& path) const;
+    // Encoded file contents, for pictures packed into model files.
+    std::vector<uint8_t> encode_png() const;
+    std::vector<uint8_t> encode_jpg(int quality = 90) const;
 
 private:
     std::vector<uint8_t> bytes(int channels) const;

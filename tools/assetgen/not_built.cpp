@@ -12,13 +12,11 @@ bool not_built(const std::string& path) {
 }
 }  // namespace
 
-bool make_label(std::string_view, const std::string& path) { return not_built(path); }
 bool make_icon(std::string_view, const std::string& path) { return not_built(path); }
 bool make_picture(std::string_view, const std::string& path) { return not_built(path); }
 bool make_bust(std::string_view, const std::string& path) { return not_built(path); }
 bool make_body(std::string_view, const std::string& path) { return not_built(path); }
 bool make_body_texture(std::string_view, const std::string& path) { return not_built(path); }
 bool make_clip(std::string_view, const std::string& path) { return not_built(path); }
-void set_font_file(const std::string&) {}
 
 }  // namespace jz::assetgen

@@ -227,16 +227,17 @@ Surface stone(int n) {
 
 Surface wood(int n) {
     Surface s{Canvas(n, n), Canvas(n, n), Canvas(n, n)};
-    TileNoise warp(61, glm::ivec2(3, 1)), fibre(62, glm::ivec2(128, 4)), knots(63, 3);
+    TileNoise warp(61, glm::ivec2(3, 1)), fibre(62, glm::ivec2(128, 4)), knots(63, 2);
     each_pixel(n, [&](float u, float v, int x, int y) {
         // Rings cross the plank along u; the grain runs along v.
         float w = warp.fbm({u * 3, v * 1}, 3);
-        float k = knots.cells({u * 3, v * 3}).x;
-        float knot = 1 - smoothstep(0.0f, 0.22f, k);
-        float ring = 0.5f + 0.5f * std::sin(TAU * (9 * u) + 5.0f * w + 14.0f * knot);
+        // Knots bend the grain around them and leave a small dark core.
+        float k = knots.cells({u * 2, v * 2}).x;
+        float knot = std::exp(-k * k / 0.012f);
+        float ring = 0.5f + 0.5f * std::sin(TAU * (9 * u) + 5.0f * w + 4.0f * knot);
         ring = std::pow(ring, 3.0f);
         float f = fibre.fbm({u * 128, v * 4}, 2) * 0.5f + 0.5f;
-        glm::vec3 col = glm::mix(rgb(0.66f, 0.49f, 0.3f), rgb(0.42f, 0.28f, 0.15f), 0.65f * ring + 0.35f * knot);
+        glm::vec3 col = glm::mix(rgb(0.66f, 0.49f, 0.3f), rgb(0.42f, 0.28f, 0.15f), 0.65f * ring + 0.5f * smoothstep(0.75f, 0.95f, knot));
         col *= 0.9f + 0.2f * f;
         s.colour.at(x, y) = opaque(col);
         s.height.at(x, y) = Rgba(0.6f - 0.3f * ring + 0.1f * f, 0, 0, 1);
