@@ -100,6 +100,8 @@ struct RendererState {
   GLint sky_inv_proj = -1, sky_inv_view = -1, sky_energy = -1, sky_srgb = -1;
   GLuint empty_vao = 0;
   GLuint shadow_fbo = 0, shadow_tex = 0;
+  GLuint image_fbo = 0, image_color = 0, image_depth = 0;
+  int image_w = 0, image_h = 0;
   std::shared_ptr<Texture> white;
   std::shared_ptr<StandardMaterial> default_material;
   StandardSlots std_slots{};
@@ -284,6 +286,11 @@ Renderer::Renderer() = default;
 Renderer::~Renderer() {
   if (state_) {
     glDeleteFramebuffers(1, &state_->shadow_fbo);
+    if (state_->image_fbo) {
+      glDeleteFramebuffers(1, &state_->image_fbo);
+      glDeleteRenderbuffers(1, &state_->image_color);
+      glDeleteRenderbuffers(1, &state_->image_depth);
+    }
     glDeleteTextures(1, &state_->shadow_tex);
     glDeleteProgram(state_->sky_program);
     glDeleteVertexArrays(1, &state_->empty_vao);
@@ -418,13 +425,47 @@ glm::mat4 split_matrix(const glm::mat4& cam_world, float fov_y, float aspect, fl
 
 void Renderer::render(SceneTree& tree, int width, int height) {
   if (!state_) return;
+  target_ = 0;
   state_->time = static_cast<float>(tree.game_time());
   Camera* current = dynamic_cast<Camera*>(tree.current_camera());
   render_scene(tree.root(), current, width, height);
 }
 
+Image Renderer::render_image(SceneTree& tree, int width, int height) {
+  if (!state_ || width <= 0 || height <= 0) return Image();
+  RendererState& s = *state_;
+  if (s.image_w != width || s.image_h != height) {
+    if (!s.image_fbo) {
+      glGenFramebuffers(1, &s.image_fbo);
+      glGenRenderbuffers(1, &s.image_color);
+      glGenRenderbuffers(1, &s.image_depth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, s.image_color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, s.image_depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.image_fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.image_color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, s.image_depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      log("RENDERER image_target incomplete ", width, "x", height);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      return Image();
+    }
+    s.image_w = width;
+    s.image_h = height;
+  }
+  target_ = s.image_fbo;
+  state_->time = static_cast<float>(tree.game_time());
+  render_scene(tree.root(), dynamic_cast<Camera*>(tree.current_camera()), width, height);
+  Image img = read_frame();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return img;
+}
+
 void Renderer::render_node(Node& root, int width, int height) {
   if (!state_) return;
+  target_ = 0;
   render_scene(&root, nullptr, width, height);
 }
 
@@ -442,7 +483,7 @@ void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
   s.vao = 0;
   s.cull = s.blend = s.depth_write = s.depth_test = -1;
 
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, target_);
   glViewport(0, 0, width, height);
   glm::vec3 clear = DEFAULT_CLEAR;
   if (sc.env) clear = sc.env->background == Environment::Background::Color ? sc.env->background_color : glm::vec3(0.0f);
@@ -551,7 +592,7 @@ void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
   if (sc.sun && sc.sun->shadow_enabled && !s.casters.empty()) render_shadows(*camera, *sc.sun, aspect);
 
   // Opaque front to back, sky, transparent back to front.
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, target_);
   glViewport(0, 0, width, height);
   ++s.stamp;
   glActiveTexture(GL_TEXTURE0 + UNIT_SHADOW);
@@ -714,7 +755,7 @@ void Renderer::draw_sky(const Environment& env) {
 Image Renderer::read_frame() const {
   if (!state_ || last_width_ <= 0 || last_height_ <= 0) return Image();
   Image img = Image::create(last_width_, last_height_, Image::Format::RGBA8);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, target_);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, last_width_, last_height_, GL_RGBA, GL_UNSIGNED_BYTE, img.data());
   return img;

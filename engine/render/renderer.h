@@ -37,6 +37,9 @@ class Renderer {
   void render(SceneTree& tree, int width, int height);
   // Same, for a subtree and a camera given directly (tools and tests).
   void render_node(Node& root, int width, int height);
+  // Draws into an offscreen target of any size (not limited by the window) and returns
+  // the frame, rows bottom to top; read_frame then reads the same target.
+  Image render_image(SceneTree& tree, int width, int height);
   // RGBA8 of the last drawn frame, rows bottom to top as glReadPixels gives them.
   Image read_frame() const;
   const FrameStats& stats() const { return stats_; }
@@ -51,6 +54,7 @@ class Renderer {
   std::unique_ptr<RendererState> state_;
   FrameStats stats_;
   int last_width_ = 0, last_height_ = 0;
+  unsigned target_ = 0;  // framebuffer of the last frame (0: the window)
 };
 
 }  // namespace eng
