@@ -327,8 +327,7 @@ SweepHit PhysicsWorld::cast_motion(const Shape& shape, const Transform3D& from, 
   return out;
 }
 
-std::vector<Contact> PhysicsWorld::contacts(const Shape& shape, const Transform3D& at, const QueryFilter& filter,
-                                            float distance) {
+std::vector<Contact> PhysicsWorld::contacts(const Shape& shape, const Transform3D& at, const QueryFilter& filter) {
   std::vector<Contact> out;
   btConvexShape* convex = shape.bt_convex();
   if (!convex) return out;
@@ -337,7 +336,6 @@ std::vector<Contact> PhysicsWorld::contacts(const Shape& shape, const Transform3
   probe.setCollisionShape(convex);
   probe.setWorldTransform(to_bt_transform(at));
   ContactCallback cb(probe, filter, out);
-  cb.m_closestDistanceThreshold = distance;
   impl_->world.contactTest(&probe, cb);
   return out;
 }

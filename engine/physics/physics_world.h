@@ -65,9 +65,8 @@ class PhysicsWorld {
   // Sweeps a convex shape placed at `from` along motion; the first touch wins.
   SweepHit cast_motion(const Shape& shape, const Transform3D& from, glm::vec3 motion, const QueryFilter& filter);
 
-  // Contacts of a convex shape placed at `at` closer than `distance` (0: touching or penetrating).
-  std::vector<Contact> contacts(const Shape& shape, const Transform3D& at, const QueryFilter& filter,
-                                float distance = 0.0f);
+  // Where a convex shape placed at `at` touches or overlaps other shapes.
+  std::vector<Contact> contacts(const Shape& shape, const Transform3D& at, const QueryFilter& filter);
 
   // Brings moved bodies and changed shapes into the collision world; every query calls it.
   void sync();

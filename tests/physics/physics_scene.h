@@ -88,20 +88,19 @@ class Walker : public eng::CharacterBody {
       deepest = std::max(deepest, c.depth);
     return deepest;
   }
-  // Gap between the capsule and the nearest surface within `reach` (reach when none is that close).
+  // How far the capsule could drop before touching something (reach when nothing is that close).
   float gap(float reach = 0.2f) {
-    float nearest = reach;
-    for (const eng::Contact& c : world()->contacts(*capsule()->shape, global_transform() * capsule()->transform,
-                                                   eng::QueryFilter{{this}}, reach))
-      nearest = std::min(nearest, -c.depth);
-    return nearest;
+    eng::SweepHit h = world()->cast_motion(*capsule()->shape, global_transform() * capsule()->transform,
+                                           {0, -reach, 0}, eng::QueryFilter{{this}});
+    return h.hit ? h.fraction * reach : reach;
   }
 };
 
 // Height of the collision surface under (x, z), seen from high above.
 inline float surface_y(eng::PhysicsWorld& w, float x, float z, const std::vector<const eng::Object3D*>& exclude = {}) {
   eng::RayHit h = w.intersect_ray({x, 200, z}, {x, -200, z}, exclude);
-  return h.hit ? h.position.y : -1e9f;
+  EXPECT_TRUE(h.hit) << "no surface under " << x << ", " << z;
+  return h.hit ? h.position.y : NAN;
 }
 
 // A tree holding one empty scene node, ready to take bodies.
