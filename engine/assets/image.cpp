@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -98,7 +99,8 @@ void Image::fill(const glm::vec4& c) {
 }
 
 std::optional<Image> Image::load(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
+  std::error_code ec;
+  FILE* f = std::filesystem::is_regular_file(path, ec) ? std::fopen(path.c_str(), "rb") : nullptr;
   std::vector<uint8_t> bytes;
   if (f) {
     std::fseek(f, 0, SEEK_END);

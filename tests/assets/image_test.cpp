@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "engine/assets/image.h"
+
+namespace eng {
+namespace {
+
+std::string tmp(const char* name) { return std::string("/tmp/jazira_image_test_") + name; }
+
+Image pattern(Image::Format f, int w = 7, int h = 5) {
+  Image img = Image::create(w, h, f);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) img.set_pixel(x, y, {x / float(w), y / float(h), 0.5f, (x + y) % 2 ? 1.0f : 0.25f});
+  return img;
+}
+
+TEST(Image, CreateGivesZeroedPixelsOfTheFormat) {
+  struct Case {
+    Image::Format f;
+    size_t bytes_per_pixel;
+  };
+  for (Case c : {Case{Image::Format::L8, 1}, Case{Image::Format::RGB8, 3}, Case{Image::Format::RGBA8, 4},
+                 Case{Image::Format::RGBF, 12}, Case{Image::Format::RGBAF, 16}}) {
+    Image img = Image::create(4, 3, c.f);
+    EXPECT_EQ(img.byte_size(), 12 * c.bytes_per_pixel);
+    EXPECT_FALSE(img.empty());
+    EXPECT_EQ(img.get_pixel(3, 2).r, 0.0f);
+  }
+  EXPECT_TRUE(Image().empty());
+  EXPECT_TRUE(Image::create(0, 5, Image::Format::RGB8).empty());
+}
+
+TEST(Image, EightBitPixelsQuantiseRoundedAndClamped) {
+  Image img = Image::create(2, 1, Image::Format::RGBA8);
+  img.set_pixel(0, 0, {0.5f, 1.7f, -0.3f, 0.2f});
+  glm::vec4 p = img.get_pixel(0, 0);
+  EXPECT_FLOAT_EQ(p.r, 128 / 255.0f);  // round(127.5)
+  EXPECT_FLOAT_EQ(p.g, 1.0f);
+  EXPECT_FLOAT_EQ(p.b, 0.0f);
+  EXPECT_FLOAT_EQ(p.a, 51 / 255.0f);
+  // Outside the image: reads zero, writes are ignored.
+  img.set_pixel(5, 0, glm::vec4(1));
+  EXPECT_EQ(img.get_pixel(5, 0), glm::vec4(0));
+  EXPECT_EQ(img.get_pixel(-1, 0), glm::vec4(0));
+  // Formats without alpha read alpha 1; grey reads as three equal channels.
+  Image grey = Image::create(1, 1, Image::Format::L8);
+  grey.set_pixel(0, 0, {0.6f, 0.1f, 0.1f, 0.0f});
+  EXPECT_EQ(grey.get_pixel(0, 0), glm::vec4(153 / 255.0f, 153 / 255.0f, 153 / 255.0f, 1.0f));
+  // Float formats keep values outside 0..1.
+  Image hdr = Image::create(1, 1, Image::Format::RGBF);
+  hdr.set_pixel(0, 0, {4.5f, -1.0f, 0.25f, 0.0f});
+  EXPECT_EQ(hdr.get_pixel(0, 0), glm::vec4(4.5f, -1.0f, 0.25f, 1.0f));
+}
+
+TEST(Image, FlipYSwapsRows) {
+  for (int h : {4, 5}) {
+    Image img = pattern(Image::Format::RGB8, 3, h);
+    Image flipped = img;
+    flipped.flip_y();
+    for (int y = 0; y < h; ++y) EXPECT_EQ(flipped.get_pixel(1, y), img.get_pixel(1, h - 1 - y)) << h << " " << y;
+  }
+}
+
+TEST(Image, PngRoundTripIsExactForEveryEightBitFormat) {
+  for (Image::Format f : {Image::Format::L8, Image::Format::RGB8, Image::Format::RGBA8}) {
+    Image img = pattern(f);
+    ASSERT_TRUE(img.save_png(tmp("rt.png")));
+    std::optional<Image> back = Image::load(tmp("rt.png"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->format(), f);
+    ASSERT_EQ(back->byte_size(), img.byte_size());
+    EXPECT_TRUE(std::equal(img.data(), img.data() + img.byte_size(), back->data()));
+  }
+}
+
+TEST(Image, JpegRoundTripIsClose) {
+  Image img = Image::create(16, 16, Image::Format::RGB8);
+  img.fill({0.2f, 0.5f, 0.8f, 1});
+  ASSERT_TRUE(img.save_jpg(tmp("rt.jpg"), 95));
+  std::optional<Image> back = Image::load(tmp("rt.jpg"));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->width(), 16);
+  glm::vec4 p = back->get_pixel(8, 8);
+  EXPECT_NEAR(p.r, 0.2f, 0.03f);
+  EXPECT_NEAR(p.g, 0.5f, 0.03f);
+  EXPECT_NEAR(p.b, 0.8f, 0.03f);
+}
+
+TEST(Image, HdrRoundTripKeepsBrightValues) {
+  Image img = Image::create(4, 2, Image::Format::RGBF);
+  img.fill({3.0f, 0.5f, 0.125f, 1});
+  img.set_pixel(0, 0, {12.0f, 0.0f, 1.0f, 1});
+  ASSERT_TRUE(img.save_hdr(tmp("rt.hdr")));
+  std::optional<Image> back = Image::load(tmp("rt.hdr"));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->format(), Image::Format::RGBF);
+  EXPECT_NEAR(back->get_pixel(1, 1).r, 3.0f, 0.05f);
+  EXPECT_NEAR(back->get_pixel(1, 1).b, 0.125f, 0.01f);
+  EXPECT_NEAR(back->get_pixel(0, 0).r, 12.0f, 0.2f);
+}
+
+TEST(Image, MissingOrGarbageFilesGiveNothing) {
+  {
+    std::ofstream out(tmp("garbage.png"), std::ios::binary);
+    out << "\x89PNG\r\n\x1a\n this is not really a png";
+  }
+  {
+    std::ofstream out(tmp("empty.png"), std::ios::binary);
+  }
+  for (const std::string& path : {tmp("does_not_exist.png"), tmp("garbage.png"), tmp("empty.png"), std::string("/tmp")}) {
+    testing::internal::CaptureStdout();
+    std::optional<Image> img = Image::load(path);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(img) << path;
+    EXPECT_NE(out.find("IMAGE noload " + path), std::string::npos) << out;
+  }
+  EXPECT_FALSE(Image().save_png(tmp("empty_out.png")));
+}
+
+TEST(Image, ConvertedKeepsColoursAcrossFormats) {
+  Image img = pattern(Image::Format::RGBA8);
+  Image f = img.converted(Image::Format::RGBAF);
+  Image back = f.converted(Image::Format::RGBA8);
+  EXPECT_TRUE(std::equal(img.data(), img.data() + img.byte_size(), back.data()));
+  Image rgb = img.converted(Image::Format::RGB8);
+  EXPECT_EQ(rgb.get_pixel(3, 2).a, 1.0f);
+  EXPECT_EQ(rgb.get_pixel(3, 2).r, img.get_pixel(3, 2).r);
+}
+
+}  // namespace
+}  // namespace eng
