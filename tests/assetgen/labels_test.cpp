@@ -111,3 +111,27 @@ TEST(LabelImages, ContactSheetOfEveryKey) {
     }
     EXPECT_TRUE(save_pixels(artifact_path("labels_contact_sheet.png"), sheet));
 }
+
+TEST(IconImages, SquareWithTransparentCornersAndContactSheet) {
+    constexpr int CELL = 150, COLS = 7;
+    int n = static_cast<int>(jz::assetgen::ICON_NAMES.size());
+    Pixels sheet{CELL * COLS, CELL * ((n + COLS - 1) / COLS), {}};
+    sheet.rgba.assign(static_cast<size_t>(sheet.w) * sheet.h * 4, 255);
+    for (int i = 0; i < sheet.w * sheet.h; ++i) {
+        sheet.rgba[i * 4 + 0] = 48;
+        sheet.rgba[i * 4 + 1] = 58;
+        sheet.rgba[i * 4 + 2] = 72;
+    }
+    for (int i = 0; i < n; ++i) {
+        std::string name(jz::assetgen::ICON_NAMES[i]);
+        Pixels p = load_pixels(project_path("ui/" + name + ".png"));
+        ASSERT_GT(p.w, 0) << name;
+        EXPECT_EQ(p.w, p.h) << name;
+        EXPECT_EQ(p.at(0, 0)[3], 0) << name << " corner is not transparent";
+        Ink k = ink(p);
+        EXPECT_GT(k.opaque, p.w * p.h / 10) << name << " draws almost nothing";
+        blit(sheet, p, (i % COLS) * CELL + 11, (i / COLS) * CELL + 2, 128, 128);
+        caption(sheet, name, (i % COLS) * CELL + 4, (i / COLS) * CELL + 132);
+    }
+    EXPECT_TRUE(save_pixels(artifact_path("icons_contact_sheet.png"), sheet));
+}

@@ -10,11 +10,10 @@
 // memory, which eng::Image does not offer, by a copy of the encoder private to this file.
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
+// stb's own code trips these; GCC reports them at the end of the file, so they stay off.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wunused-function"
 #include <stb_image_write.h>
-#pragma GCC diagnostic pop
 
 namespace jz::assetgen {
 
