@@ -675,13 +675,17 @@ void Renderer::render_shadows(const Camera& camera, const DirectionalLight& sun,
 bool Renderer::draw_item(const DrawItem& it, bool color_pass) {
   RendererState& s = *state_;
   Shader* shader = it.shader;
-  ShaderProgram* p = program_for(*shader, color_pass ? RenderPass::Color : RenderPass::Depth, it.multimesh != nullptr);
+  const Material& m = *it.material;
+  RenderPass pass = color_pass ? RenderPass::Color
+                    : (shader->uses_discard() || m.transparency == Material::Transparency::AlphaScissor)
+                        ? RenderPass::DepthCutout
+                        : RenderPass::Depth;
+  ShaderProgram* p = program_for(*shader, pass, it.multimesh != nullptr);
   if (!p) {
     shader = fallback_shader().get();
     p = program_for(*shader, color_pass ? RenderPass::Color : RenderPass::Depth, it.multimesh != nullptr);
     if (!p) return false;
   }
-  const Material& m = *it.material;
   if (s.program != p->id) {
     glUseProgram(p->id);
     s.program = p->id;

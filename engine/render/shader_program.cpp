@@ -103,7 +103,7 @@ bool build(Shader& s, RenderPass pass, bool instanced, ShaderProgram& prog) {
   std::string defines;
   if (instanced) defines += "#define ENG_INSTANCED\n";
   if (pass == RenderPass::Color) defines += "#define ENG_COLOR_PASS\n#define ENG_RUN_FRAGMENT\n";
-  if (pass == RenderPass::Depth && s.uses_discard()) defines += "#define ENG_RUN_FRAGMENT\n";
+  if (pass == RenderPass::DepthCutout) defines += "#define ENG_RUN_FRAGMENT\n";
   if (s.parsed().writes_normal_map) defines += "#define ENG_NORMAL_MAP\n";
   std::string vs = VERTEX_TEMPLATE;
   replace(vs, "//@USER", user_block(s, "out"));
@@ -163,23 +163,16 @@ GLuint link_program(const std::string& name, const std::string& vertex, const st
   return prog;
 }
 
-void compile_programs(Shader& shader) {
-  ShaderProgramSet& set = shader.programs();
-  if (set.compiled || !shader.ok()) return;
-  set.compiled = true;
-  for (RenderPass pass : {RenderPass::Color, RenderPass::Depth})
-    for (bool inst : {false, true})
-      if (!build(shader, pass, inst, set.programs[int(pass)][inst])) {
-        shader.mark_failed();
-        return;
-      }
-}
+void compile_programs(Shader& shader) { program_for(shader, RenderPass::Color, false); }
 
 ShaderProgram* program_for(Shader& shader, RenderPass pass, bool instanced) {
   if (!shader.ok()) return nullptr;
-  compile_programs(shader);
-  if (!shader.ok()) return nullptr;
-  return &shader.programs().programs[int(pass)][instanced];
+  ShaderProgram& p = shader.programs().programs[int(pass)][instanced];
+  if (!p.id && !build(shader, pass, instanced, p)) {
+    shader.mark_failed();
+    return nullptr;
+  }
+  return &p;
 }
 
 std::shared_ptr<Shader> standard_shader() {

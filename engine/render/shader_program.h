@@ -10,7 +10,8 @@
 
 namespace eng {
 
-enum class RenderPass { Color = 0, Depth = 1 };
+// DepthCutout runs the fragment stage too, so discards and alpha scissor cut the shadow.
+enum class RenderPass { Color = 0, Depth = 1, DepthCutout = 2 };
 
 // Engine uniforms set by the renderer, by slot.
 enum EngineUniform {
@@ -37,12 +38,11 @@ struct ShaderProgram {
 };
 
 struct ShaderProgramSet {
-  ShaderProgram programs[2][2];  // [pass][instanced]
-  bool compiled = false;
+  ShaderProgram programs[3][2];  // [pass][instanced], built on first use
 };
 
-// Compiles every variant of the shader; on failure logs "SHADER <name> compile ..." with the
-// info log and marks the shader failed.
+// Compiles the main variant at once so errors show early; on failure logs
+// "SHADER <name> compile_failed ..." with the info log and marks the shader failed.
 void compile_programs(Shader& shader);
 // The variant, compiling on first use; null when the shader failed.
 ShaderProgram* program_for(Shader& shader, RenderPass pass, bool instanced);

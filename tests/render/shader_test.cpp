@@ -80,6 +80,33 @@ TEST_F(RenderTest, AlphaScissorCutsAndCastsCutShadow) {
   EXPECT_GT(right.r, 250);
 }
 
+TEST_F(RenderTest, AlphaScissorCardCastsCutOutShadow) {
+  auto* cam = add_camera({0, 8, 0.01f}, {0, 0, 0});  // looking straight down
+  add_env(glm::vec3(0.1f));
+  auto* sun = add_sun({0, -1, 0});
+  sun->shadow_enabled = true;
+  sun->shadow_mode = DirectionalLight::ShadowMode::Orthogonal;
+  sun->shadow_max_distance = 40;
+  sun->shadow_bias = 0.05f;
+  Image img = Image::create(2, 1, Image::Format::RGBA8);
+  img.set_pixel(0, 0, {1, 1, 1, 0});
+  img.set_pixel(1, 0, {1, 1, 1, 1});
+  auto card = std::make_shared<StandardMaterial>();
+  card->albedo_texture = Texture::from_image(img, TextureFlags{false, false, true});
+  card->transparency = Material::Transparency::AlphaScissor;
+  add_mesh(make_plane({20, 20}), {0, 0, 0});
+  auto* leaf = add_mesh(make_plane({4, 2}), {0, 3, 0}, card);
+  leaf->cast_shadow = ShadowCasting::ShadowsOnly;
+  draw();
+  glm::vec3 under_cut = cam->unproject_position({-1, 0, 0}, {W, H});
+  glm::vec3 under_solid = cam->unproject_position({1, 0, 0}, {W, H});
+  glm::vec3 open = cam->unproject_position({-4, 0, 0}, {W, H});
+  float cut = lum(int(under_cut.x), int(under_cut.y)), solid = lum(int(under_solid.x), int(under_solid.y));
+  float lit = lum(int(open.x), int(open.y));
+  EXPECT_NEAR(cut, lit, 6.0f);
+  EXPECT_LT(solid, lit * 0.6f);
+}
+
 TEST_F(RenderTest, MultimeshDrawsAllInstancesInOneCall) {
   add_camera({0, 0, 12}, {0, 0, 0});
   add_env();
