@@ -383,6 +383,20 @@ void gather(Node* n, Scene& sc) {
   for (const auto& c : n->children()) gather(c.get(), sc);
 }
 
+// Settings the renderer does not draw say so once.
+void report_unbuilt(const Scene& sc) {
+  static bool height_fog = false, four_splits = false;
+  if (sc.env && sc.env->fog_height_enabled && !height_fog) {
+    height_fog = true;
+    log("RENDERER height_fog not built: depth fog only");
+  }
+  if (sc.sun && sc.sun->shadow_enabled && sc.sun->shadow_mode == DirectionalLight::ShadowMode::Parallel4Splits &&
+      !four_splits) {
+    four_splits = true;
+    log("RENDERER shadow_mode 4 splits not built: drawn as 2 splits");
+  }
+}
+
 Shader* shader_of(const Material& m) {
   if (auto* sm = dynamic_cast<const ShaderMaterial*>(&m)) {
     Shader* s = sm->shader().get();
@@ -479,6 +493,7 @@ void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
   if (camera && !camera->is_visible_in_tree()) camera = nullptr;
   if (!camera) camera = sc.camera;
   s.env = sc.env;
+  report_unbuilt(sc);
   s.program = 0;
   s.vao = 0;
   s.cull = s.blend = s.depth_write = s.depth_test = -1;

@@ -143,3 +143,58 @@ TEST_F(RenderTest, MultimeshDrawsAllInstancesInOneCall) {
 }
 
 }  // namespace eng::test
+
+namespace eng::test {
+
+// The features a world ground shader leans on, in one source: hints, negative vector
+// defaults, varyings set in vertex(), helpers, biased reads, normal maps, world and view data.
+const char* GROUND_LIKE = R"(
+uniform sampler2D tex : source_color;
+uniform sampler2D nrm : hint_normal;
+uniform vec4 tint : source_color = vec4(1.0, 1.0, 1.0, 1.0);
+uniform float use_nrm = 0.0;
+uniform vec2 bmask_origin = vec2(-1100.0, -1100.0);
+uniform float bmask_size = 2200.0;
+uniform vec3 fog_col = vec3(0.72, 0.82, 0.91);
+uniform float fog_begin = 40.0;
+uniform float fog_end = 560.0;
+varying float d;
+varying vec3 w;
+varying vec2 mc;
+float hash(vec2 q) { return fract(sin(127.1 * q.x + 311.7 * q.y) * 43758.5453); }
+void vertex() {
+  w = (WORLD_MATRIX * vec4(VERTEX, 1.0)).xyz;
+  d = -(VIEW_MATRIX * vec4(w, 1.0)).z;
+  mc = (w.xz - bmask_origin) / bmask_size;
+}
+void fragment() {
+  float g = clamp(1.0 - abs(dot(NORMAL, VIEW)), 0.0, 1.0);
+  vec3 base = tint.rgb * COLOR.rgb * texture(tex, w.xz * 0.3, g * 4.0).rgb * (0.9 + 0.1 * hash(floor(w.xz)));
+  if (use_nrm > 0.5) NORMAL_MAP = texture(nrm, w.xz, 1.5).rgb;
+  float s = clamp((d - fog_begin) / max(1.0, fog_end - fog_begin), 0.0, 1.0);
+  ALBEDO = mix(base, fog_col, s * s * (3.0 - 2.0 * s));
+  ROUGHNESS = 0.95;
+  SPECULAR = mix(SPECULAR, 0.0, s);
+  EMISSION = vec3(abs(VIEW_DEPTH - d) > 0.01 ? 1.0 : 0.0, 0.0, 0.0);
+}
+)";
+
+TEST_F(RenderTest, GroundStyleShaderCompilesAndItsDepthMatchesViewDepth) {
+  add_camera({0, 2, 4}, {0, 0, 0});
+  add_env(glm::vec3(0.5f));
+  auto shader = Shader::from_source("ground_like", GROUND_LIKE);
+  auto mat = std::make_shared<ShaderMaterial>(shader);
+  EXPECT_EQ(std::get<glm::vec2>(mat->get_param("bmask_origin")), glm::vec2(-1100.0f));
+  EXPECT_EQ(std::get<glm::vec3>(mat->get_param("fog_col")), glm::vec3(0.72f, 0.82f, 0.91f));
+  add_mesh(make_plane({10, 10}), {0, 0, 0}, mat);
+  draw();
+  ASSERT_TRUE(shader->ok());
+  glm::vec4 p = px(W / 2, H / 2);
+  // The varying depth and the built-in VIEW_DEPTH agree, so no red emission shows.
+  EXPECT_LT(p.r, p.g + 10);
+  mat->set_param("use_nrm", 1.0f);
+  draw();
+  EXPECT_TRUE(shader->ok());
+}
+
+}  // namespace eng::test
