@@ -1,17 +1,280 @@
 #pragma once
-// The on-screen layer over the game. The game root links it after creation.
+// The on-screen layer over the game: fixed widgets, dialogs, touch zones, the resource
+// counters and the shop, skins and the body picker, and the saved state they keep.
+// Built entirely in the constructor; the game root links player and world afterwards,
+// and every operation tolerates either link being missing.
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/ui/image_rect.h"
+#include "engine/ui/label.h"
+#include "engine/ui/panel.h"
 #include "engine/ui/ui_layer.h"
+
+namespace eng {
+class Font;
+class Texture;
+}  // namespace eng
 
 namespace jz {
 
 class World;
 class Player;
 
+// Layout and widgets.
+inline constexpr int HUD_LAYER = 10;
+inline constexpr int SLOT_COUNT = 12;
+inline constexpr int HUD_FONT_SIZE = 18;
+inline constexpr int DIST_FONT_SIZE = 26;
+inline constexpr float TOAST_SECONDS = 2.4f;
+inline constexpr float FLASH_START = 0.42f;
+inline constexpr float FLASH_SECONDS = 0.5f;
+inline constexpr const char* HUD_FONT_PATH = "ui/IBMPlexSansArabic-Bold.ttf";
+
+// Touch input.
+inline constexpr int NO = -99;
+inline constexpr int MOUSE_POINTER = -2;
+inline constexpr int TWIN_MS = 45;
+inline constexpr float TWIN_PX = 8.0f;
+inline constexpr float JOY_SIZE = 200.0f;
+inline constexpr float KNOB_SIZE = 68.0f;
+inline constexpr float JOY_MARGIN = 28.0f;
+inline constexpr float KNOB_TRAVEL = 0.7f;
+inline constexpr float LOOK_RAD_PER_PX = 0.0055f;
+
+// Shop.
+inline constexpr int WOOD_SELL_PRICE = 5;
+inline constexpr int ANIMAL_PRICE = 150;
+inline constexpr int CAR_PRICE = 500;
+inline constexpr int DEFAULT_WEAPON_PRICE = 50;
+
+// Skins.
+inline constexpr int SKIN_COUNT = 6;
+inline constexpr std::array<const char*, SKIN_COUNT> SKIN_KEYS = {"olive", "blue", "red", "tan", "black", "white"};
+inline constexpr std::array<int, SKIN_COUNT> skin_prices = {0, 250, 400, 600, 900, 1200};
+struct SkinColours {
+  glm::vec3 c1, c2;  // upper body, legs
+};
+inline constexpr std::array<SkinColours, SKIN_COUNT> SKIN_COLS = {{
+    {{0.44f, 0.47f, 0.4f}, {0.46f, 0.4f, 0.3f}},
+    {{0.3f, 0.34f, 0.48f}, {0.22f, 0.25f, 0.34f}},
+    {{0.52f, 0.29f, 0.26f}, {0.38f, 0.22f, 0.19f}},
+    {{0.58f, 0.52f, 0.36f}, {0.42f, 0.36f, 0.24f}},
+    {{0.26f, 0.3f, 0.28f}, {0.17f, 0.19f, 0.18f}},
+    {{0.68f, 0.68f, 0.64f}, {0.5f, 0.5f, 0.46f}},
+}};
+inline constexpr glm::vec3 DOLL_SKIN_TONE{0.7f, 0.52f, 0.38f};
+inline constexpr const char* HUD_DEFAULT_BODY = "assets/cast/Male_Adult_01.glb";
+inline constexpr const char* CAST_DIR = "assets/cast";
+
+// A tappable control and its action id.
+struct Zone {
+  eng::Handle<eng::Control> node;
+  std::string id;
+};
+
 class HUD : public eng::UiLayer {
  public:
+  HUD();
+  ~HUD() override;
+
   Player* player = nullptr;
   World* world = nullptr;
+
+  // Layout (widgets of the fixed layer and the dialogs).
+  eng::Control* root = nullptr;
+  std::vector<Zone> zones;
+  std::map<std::string, eng::Panel*> panels;
+  std::vector<eng::Control*> hud_widgets;
+  eng::Label* lbl_money = nullptr;
+  eng::Label* lbl_wood = nullptr;
+  std::array<eng::ImageRect*, SLOT_COUNT> slot_icons{};
+  std::array<eng::Label*, SLOT_COUNT> slot_counts{};
+  eng::Panel* run_panel = nullptr;
+  eng::ImageRect* run_label = nullptr;
+  eng::Panel* joy = nullptr;
+  eng::Panel* health_bg = nullptr;
+  eng::Panel* health_fill = nullptr;
+  eng::ImageRect* toast_img = nullptr;
+  float toast_t = 0.0f;
+  eng::Panel* flash = nullptr;
+  eng::ImageRect* biome_img = nullptr;
+  std::string biome_cache;
+  eng::Label* lbl_dist = nullptr;
+  eng::ImageRect* dist_unit = nullptr;
+  std::shared_ptr<eng::Texture> unit_m, unit_km;
+  double dist_override = -1.0;
+  bool _body_applied = false;
+  std::shared_ptr<eng::Font> _hud_font;
+  bool _hud_font_tried = false;
+
+  // Touch input.
+  int joy_id = NO;
+  eng::Rect joy_rect;
+  glm::vec2 joy_center{0.0f};
+  int look_id = NO;
+  glm::vec2 look_last{0.0f};
+  int64_t last_press_ms = -1000;
+  glm::vec2 last_press_pos{0.0f};
+  int run_band = 0;
+  bool run_on = false;
+  bool sprint_on = false;
+
+  // Resources and shop.
+  int wood = 0;
+  int stone = 0;
+  int money = 0;
+  std::map<std::string, bool> owned = {{"spear", false}, {"sword", false}, {"pickaxe", false}};
+  static const std::map<std::string, int> recipe;
+  static const std::map<std::string, int> price;
+  static const std::map<std::string, int> tool_price;
+  std::map<std::string, eng::Control*> shop_pages;
+
+  // Skins and bodies.
+  std::array<bool, SKIN_COUNT> skins_owned = {true, false, false, false, false, false};
   int skin_equipped = 0;  // read from the saved state during set-up
+  std::vector<eng::Control*> skin_rows;
+  eng::Control* skin_group = nullptr;
+  std::vector<std::string> body_list;
+  int body_sel = -1;
+  eng::Panel* cast_panel = nullptr;
+  std::vector<eng::Panel*> cast_cells;
+
+  // Layout and widgets.
+  void show_toast(const std::string& key);
+  void flash_damage();
+  void _apply_font_tree(eng::Node* n);
+  std::shared_ptr<eng::Texture> _label_tex(const std::string& key);
+  // True when any dialog panel is visible.
+  bool _dialog_open() const;
+  // Shows the play controls exactly when no dialog is visible (run every frame).
+  void _sync_widgets_under_dialogs();
+  // The control of the newest zone with this id, or null.
+  eng::Control* _zone_node(const std::string& id) const;
+
+  // Touch input.
+  std::string _zone_at(glm::vec2 pos) const;
+  void _press(glm::vec2 pos, int id);
+  void _drag(glm::vec2 pos, int id);
+  void _release(int id);
+  void _cycle_band();
+  void _close_all();
+  void _show_panel(const std::string& id);
+  // Clock of the twin filter, in milliseconds; tests replace it.
+  int64_t (*clock_ms)() = nullptr;
+
+  // Resources, shop and crafting.
+  void add_wood(int n);
+  void add_stone(int n);
+  void set_wood(int n);
+  void set_stone(int n);
+  void add_money(int n);
+  void save_state();
+  void load_state();
+  void _sell_wood();
+  void _buy(const std::string& k);
+  void _buy_animal(const std::string& kind);
+  void _buy_car();
+  void craft_weapon(const std::string& k);
+  void equip(const std::string& w);
+  void _say(const std::string& id);
+  void _show_tab(const std::string& k);
+  void hit_feedback(bool alive);
+  void _refresh_slots();
+  void _update_wood() { _refresh_slots(); }
+  void _update_money();
+  int _price_of(const std::string& k) const;
+
+  // Skins and the body picker.
+  void load_skins();
+  void _skin_tap(int i);
+  void _save_skins();
+  void _build_skins();
+  void _doll(eng::Control* parent, int idx, float x, float y);
+  void _scan_bodies();
+  std::string _body_path() const;
+  void apply_body(int i);
+  void _build_cast_grid();
+  void _highlight_cast();
+  void _read_saved_body();
+
+  // Key of the last toast asked for (shown only when its image loads), for modes and tests.
+  std::string last_toast;
+  // Picture loader used instead of ui/<key>.png when set (tests give their own pictures).
+  static std::function<std::shared_ptr<eng::Texture>(const std::string& key)> image_loader;
+  std::shared_ptr<eng::Texture> _image(const std::string& key) const;
+
+ protected:
+  void process(double dt) override;
+  void input(eng::InputEvent& ev) override;
+
+ private:
+  // Widget builders.
+  void _place(eng::Control* c, float al, float at, float ar, float ab, float l, float t, float r, float b);
+  eng::Panel* _panel(eng::Control* parent, glm::vec4 colour, float radius, glm::vec4 border);
+  eng::ImageRect* _img(eng::Control* parent, const std::string& key, glm::vec4 tint = glm::vec4(1.0f));
+  eng::Label* _label(eng::Control* parent, const std::string& text, int size = HUD_FONT_SIZE);
+  eng::Panel* _btn(const std::string& id, const std::string& icon, const std::string& label_key, glm::vec4 colour,
+                   glm::vec4 anchors, glm::vec4 offsets, float ic_w);
+  eng::Panel* _round_btn(const std::string& id, const std::string& icon, const std::string& label_key,
+                         glm::vec2 centre, float size);
+  eng::Control* _group(eng::Control* parent);
+  eng::Panel* _row(eng::Control* parent, float y, const std::string& icon, const std::string& label_key,
+                   const std::string& btn_key, const std::string& action, int col);
+  eng::Panel* _make_panel(const std::string& id, const std::string& title_key, float w, float h);
+  void _zone(eng::Control* c, const std::string& id);
+
+  // Set-up steps in build order.
+  void _build_top_left();
+  void _build_top_right();
+  void _build_actions();
+  void _build_bottom_bar();
+  void _build_joystick();
+  void _build_emotes();
+  void _build_stats();
+  void _build_dialogs();
+  void _build_shop();
+  void _build_settings();
+  void _build_cast_panel();
+  void _build_tasks();
+  void _build_chat();
+  void _build_overlay();
+
+  // Per-frame steps.
+  void _first_tick();
+  void _update_health();
+  void _update_biome();
+  void _update_distance();
+  void _update_toast(double dt);
+  int64_t _now_ms() const;
+
+  // Press dispatch with and without a dialog open; true when the id acted.
+  bool _press_dialog(const std::string& zid, glm::vec2 pos, int id);
+  bool _press_play(const std::string& zid, glm::vec2 pos, int id);
 };
+
+// Distance readout text and whether it is in kilometres, for d metres.
+struct DistanceText {
+  std::string text;
+  bool km = false;
+};
+DistanceText distance_text(double d);
+// Right offset of the health fill for hp inside a background bg_width wide.
+float health_fill_right(float hp, float bg_width);
+// Knob travel and move input of the joystick for a pointer at pos.
+struct JoyStep {
+  glm::vec2 d{0.0f};         // unit-disc direction
+  glm::vec4 knob_offsets{};  // left, top, right, bottom
+};
+JoyStep joystick_step(glm::vec2 pos, glm::vec2 centre, glm::vec2 pad_size);
+// Text of the owned skins ("0,2,5") and its reading.
+std::string owned_text(const std::array<bool, SKIN_COUNT>& owned);
+std::array<bool, SKIN_COUNT> parse_owned(const std::string& text);
 
 }  // namespace jz

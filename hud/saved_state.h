@@ -1,0 +1,17 @@
+#pragma once
+// The saved-state file: every reader opens it itself and every writer rewrites it whole
+// after reading it, so keys written by other parts survive.
+#include <functional>
+
+#include "engine/core/settings.h"
+
+namespace jz {
+
+// Reads save.cfg into cfg; false (cfg empty) when it is missing or damaged.
+bool read_save(eng::ConfigFile& cfg);
+// Read-modify-write of save.cfg: the current file (or nothing when it cannot be read) with
+// change applied, written back through a temporary file and a rename. A damaged file is
+// copied aside as save.cfg.bad before it is replaced.
+void write_save(const std::function<void(eng::ConfigFile&)>& change);
+
+}  // namespace jz

@@ -1,0 +1,92 @@
+// The saved-state file: each writer's own keys, other writers' keys kept, damaged files.
+#include "hud_fixture.h"
+
+using jz::HUD;
+
+TEST_F(HudTest, AFreshFileHoldsOnlyTheWritersOwnSection) {
+  {
+    HUD hud;
+    EXPECT_EQ(hud.wood + hud.stone + hud.money, 0);
+    EXPECT_EQ(hud.skin_equipped, 0);
+    EXPECT_TRUE(hud.skins_owned[0]);
+    EXPECT_EQ(hud.body_sel, -1);
+    hud.set_wood(7);
+  }
+  eng::ConfigFile cfg = saved();
+  EXPECT_EQ(cfg.sections(), std::vector<std::string>{"player"});
+  EXPECT_EQ(cfg.keys("player"), (std::vector<std::string>{"wood", "stone", "money"}));
+}
+
+TEST_F(HudTest, PersistRoundTripAndLastWriteWinsForAllThree) {
+  {
+    HUD hud;
+    hud.set_wood(7);
+    hud.set_stone(3);
+    hud.money = 42;
+    hud.save_state();
+  }
+  HUD again;
+  EXPECT_EQ(again.wood, 7);
+  EXPECT_EQ(again.stone, 3);
+  EXPECT_EQ(again.money, 42);
+  EXPECT_EQ(again.lbl_money->text, "$42");
+  EXPECT_TRUE(again.slot_icons[1]->visible);
+}
+
+TEST_F(HudTest, OtherWritersKeysSurvive) {
+  write_save_text("[world]\nmap=\"desert\"\n[player]\ncoins=99\nskin=0\n");
+  {
+    HUD hud;
+    hud.add_money(10);
+    hud.money = 250;
+    hud._skin_tap(1);
+  }
+  eng::ConfigFile cfg = saved();
+  EXPECT_EQ(cfg.get_string("world", "map", ""), "desert");
+  EXPECT_EQ(cfg.get_int("player", "coins", 0), 99);
+  EXPECT_EQ(cfg.get_int("player", "money", -1), 10);  // the skin's price is not written
+  EXPECT_EQ(cfg.get_string("player", "owned", ""), "0,1");
+  EXPECT_EQ(cfg.get_int("player", "skin", -1), 1);
+}
+
+TEST_F(HudTest, EmptyOwnedListOwnsNothingYetEquipsSkinZero) {
+  write_save_text("[player]\nowned=\"\"\nskin=0\n");
+  HUD hud;
+  for (bool o : hud.skins_owned) EXPECT_FALSE(o);
+  EXPECT_EQ(hud.skin_equipped, 0);
+}
+
+TEST_F(HudTest, OutOfRangeOrUnownedSavedSkinLeavesSkinZero) {
+  const char* files[] = {"[player]\nowned=\"0,3\"\nskin=7\n", "[player]\nowned=\"0,2\"\nskin=3\n",
+                         "[player]\nowned=\"0,3\"\nskin=-1\n", "[player]\nowned=\"0, 3,x,12\"\nskin=3\n"};
+  for (const char* f : files) {
+    SCOPED_TRACE(f);
+    write_save_text(f);
+    HUD hud;
+    EXPECT_EQ(hud.skin_equipped, 0);
+  }
+  write_save_text("[player]\nowned=\"0,3\"\nskin=3\n");
+  HUD ok;
+  EXPECT_EQ(ok.skin_equipped, 3);
+}
+
+TEST_F(HudTest, ADamagedFileReadsAsMissingAndIsKeptAsideBeforeARewrite) {
+  write_save_text("[player]\nwood=5\nthis line is garbage\n");
+  HUD hud;
+  EXPECT_EQ(hud.wood, 0);
+  hud.set_stone(2);
+  eng::ConfigFile cfg = saved();
+  EXPECT_EQ(cfg.get_int("player", "stone", 0), 2);
+  EXPECT_FALSE(cfg.has_section_key("player", "coins"));
+  EXPECT_TRUE(std::filesystem::exists(eng::save_file_path() + ".bad"));
+}
+
+TEST_F(HudTest, SavedBodyOutOfRangeGivesTheDefaultBody) {
+  write_save_text("[player]\nbody=12\n");
+  HUD hud;
+  EXPECT_EQ(hud.body_sel, 12);
+  for (int sel : {12, -1, -5, static_cast<int>(hud.body_list.size())}) {
+    hud.body_sel = sel;
+    EXPECT_EQ(hud._body_path(), jz::HUD_DEFAULT_BODY) << sel;
+  }
+}
