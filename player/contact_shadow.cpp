@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
+#include "engine/scene/scene_tree.h"
 #include "player/player.h"
 #include "terrain/world.h"
 

@@ -12,6 +12,7 @@
 #include "engine/physics/shape.h"
 #include "engine/render/mesh.h"
 #include "hud/hud.h"
+#include "player/body_tables.h"
 #include "player/player.h"
 #include "terrain/world.h"
 

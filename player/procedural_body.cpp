@@ -125,6 +125,7 @@ void build_torso(eng::Node* model, const Skin& k) {
   auto m = std::make_shared<eng::StandardMaterial>();
   m->albedo_texture = eng::load_texture("ui/tex_cloth.png");
   m->vertex_color_use_as_albedo = true;
+  m->vertex_color_is_srgb = true;  // the same colour space as the arms' albedo colours
   m->roughness = 1.0f;
   m->specular = 0.0f;
   m->emission_enabled = true;
@@ -133,21 +134,23 @@ void build_torso(eng::Node* model, const Skin& k) {
   add_mesh(model, "Torso", mesh_of(loft(rings, TORSO_SEGMENTS)), m, glm::vec3(0.0f));
 }
 
+// The face and the toes point to +z, the side the elbows and knees bend to and the emotes
+// play to: the animation turns the model by pi from the facing, so +z leads the walk.
 void build_head(eng::Node* model, const Skin& k, const BodyMats& mats) {
   add_mesh(model, "Head", sphere(0.207f, 1.04f), mats.skin, {0, 2.06f, 0});
   glm::vec3 hair = k.dark * 2.1f;
   MatPtr hair_mat = tex_mat("tex_cloth", hair, 1.0f);
   fill(*hair_mat, hair);
-  add_mesh(model, "Hair", sphere(0.213f, 0.35f), hair_mat, {0, 2.195f, 0.012f});
+  add_mesh(model, "Hair", sphere(0.213f, 0.35f), hair_mat, {0, 2.195f, -0.012f});
   MatPtr eye = box_mat(k.dark), brow = box_mat(k.skin * 0.62f);
   for (float side : {-1.0f, 1.0f}) {
-    add_mesh(model, "Eye", eng::make_box({0.032f, 0.03f, 0.014f}), eye, {side * 0.072f, 2.098f, -0.19f});
-    add_mesh(model, "Brow", eng::make_box({0.058f, 0.011f, 0.012f}), brow, {side * 0.072f, 2.125f, -0.186f});
-    add_mesh(model, "Ear", sphere(0.045f, 1.15f), mats.skin, {side * 0.198f, 2.062f, 0.012f});
+    add_mesh(model, "Eye", eng::make_box({0.032f, 0.03f, 0.014f}), eye, {side * 0.072f, 2.098f, 0.19f});
+    add_mesh(model, "Brow", eng::make_box({0.058f, 0.011f, 0.012f}), brow, {side * 0.072f, 2.125f, 0.186f});
+    add_mesh(model, "Ear", sphere(0.045f, 1.15f), mats.skin, {side * 0.198f, 2.062f, -0.012f});
   }
-  add_mesh(model, "Nose", sphere(0.036f), mats.skin, {0, 2.032f, -0.195f});
+  add_mesh(model, "Nose", sphere(0.036f), mats.skin, {0, 2.032f, 0.195f});
   add_mesh(model, "Mouth", eng::make_box({0.085f, 0.02f, 0.018f}), box_mat({0.52f, 0.3f, 0.26f}),
-           {0, 1.987f, -0.188f});
+           {0, 1.987f, 0.188f});
 }
 
 struct Finger {
@@ -223,7 +226,7 @@ LegLimbs build_leg(eng::Node* model, float x, const Skin& k, const char* side) {
   add_mesh(l.knee.node, "Shin", eng::make_cylinder(0.10105f, 0.1175f, 0.5f, LIMB_CYLINDER_SEGMENTS), cloth2,
            {0, -0.25f, 0});
   l.foot = add_pivot(l.knee.node, ("Foot" + s).c_str(), {0, -0.5f, 0});
-  add_mesh(l.foot.node, "FootBox", eng::make_box({0.235f, 0.115f, 0.3f}), box_mat(k.dark), {0, -0.012f, -0.045f});
+  add_mesh(l.foot.node, "FootBox", eng::make_box({0.235f, 0.115f, 0.3f}), box_mat(k.dark), {0, -0.012f, 0.045f});
   return l;
 }
 
