@@ -12,8 +12,6 @@ bool not_built(const std::string& path) {
 }
 }  // namespace
 
-bool make_picture(std::string_view, const std::string& path) { return not_built(path); }
-bool make_bust(std::string_view, const std::string& path) { return not_built(path); }
 bool make_body(std::string_view, const std::string& path) { return not_built(path); }
 bool make_body_texture(std::string_view, const std::string& path) { return not_built(path); }
 bool make_clip(std::string_view, const std::string& path) { return not_built(path); }
