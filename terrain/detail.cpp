@@ -1,0 +1,121 @@
+// Ground detail around the player: snow lumps on snow, grass tufts over the near-field patch.
+#include <cmath>
+
+#include "engine/core/rng.h"
+#include "engine/render/material.h"
+#include "engine/render/nodes.h"
+#include "terrain/world.h"
+
+namespace jz {
+
+namespace {
+
+constexpr double TAU = 6.283185307179586;
+constexpr int64_t LUMP_SEED_X = 73856093, LUMP_SEED_Z = 19349663;
+constexpr int64_t GRASS_SEED_X = 7919, GRASS_SEED_Z = 104729;
+constexpr double LUMP_RING_IN = 1.2, LUMP_RING_SPAN = 13.0;
+constexpr double GRASS_KEEP_MIN = 0.22;
+constexpr int BLADES = 3;
+constexpr double BLADE_SINK = 0.02;
+
+}  // namespace
+
+// Lumps use 9 m cells cut toward zero, so the cells either side of an axis share index 0.
+int64_t World::_detail_seed(double px, double pz) {
+  return int64_t(std::trunc(px / DETAIL_CELL)) * LUMP_SEED_X + int64_t(std::trunc(pz / DETAIL_CELL)) * LUMP_SEED_Z;
+}
+
+int64_t World::_grass_seed(double cx, double cz) {
+  return int64_t(std::floor(cx / GRASS_CELL)) * GRASS_SEED_X + int64_t(std::floor(cz / GRASS_CELL)) * GRASS_SEED_Z;
+}
+
+void World::_update_detail(double px, double pz) {
+  if (glm::distance(glm::dvec2(px, pz), detail_at) < DETAIL_CELL) return;
+  detail_at = {px, pz};
+  if (!detail_mesh) detail_mesh = eng::make_sphere(0.5f, 0.42f, 6, 3);
+  eng::Pcg32 rng(uint64_t(_detail_seed(px, pz)));
+  int want = biome_at(px, pz) == B_SNOW ? DETAIL_COUNT : 0;
+  for (int i = 0; i < want; ++i) {
+    if (i >= int(detail_pool.size())) {
+      auto* lump = add(std::make_unique<eng::MeshInstance>("Lump"));
+      lump->mesh = detail_mesh;
+      lump->material_override = mat_drift2;
+      lump->cast_shadow = eng::ShadowCasting::Off;
+      detail_pool.push_back(lump);
+    }
+    eng::MeshInstance* lump = detail_pool[size_t(i)];
+    double angle = TAU * rng.uniform();
+    double radius = LUMP_RING_IN + LUMP_RING_SPAN * std::sqrt(rng.uniform());
+    double x = px + radius * std::cos(angle), z = pz + radius * std::sin(angle);
+    double h = height_at(x, z);
+    double s = rng.uniform(0.4, 1.25);
+    double u = rng.uniform(0.7, 1.0);
+    double yaw = TAU * rng.uniform();
+    lump->set_position(glm::vec3(float(x), float(h - 0.16 * s), float(z)));
+    lump->set_rotation(glm::vec3(0.0f, float(yaw), 0.0f));
+    lump->set_scale(glm::vec3(float(s), float(0.55 * s), float(s * u)));
+    lump->visible = true;
+  }
+  for (size_t i = size_t(want); i < detail_pool.size(); ++i) detail_pool[i]->visible = false;
+}
+
+std::shared_ptr<eng::ShaderMaterial> World::_make_tuft_mat(std::optional<glm::vec3> avg) {
+  if (!tuft_mat) {
+    static std::shared_ptr<eng::Shader> shader = eng::Shader::from_file("terrain/shaders/tuft.shader");
+    tuft_mat = std::make_shared<eng::ShaderMaterial>(shader);
+    tuft_mat->set_param("fog_col", FOG_COL);
+    tuft_mat->set_param("fog_begin", float(FOG_BEGIN));
+    tuft_mat->set_param("fog_end", float(FOG_END));
+    tuft_mat->set_param("fade_near", 11.0f);
+    tuft_mat->set_param("fade_far", 26.0f);
+  }
+  if (avg) tuft_mat->set_param("ground_col", *avg);
+  return tuft_mat;
+}
+
+void World::_build_nf_grass(double cx, double cz, int b) {
+  if (b == B_OCEAN || b == B_DESERT || b == B_SNOW) {
+    if (nf_grass) nf_grass->visible = false;
+    return;
+  }
+  if (!nf_grass) {
+    nf_grass = nf_node->add(std::make_unique<eng::MeshInstance>("NFGrass"));
+    nf_grass->cast_shadow = eng::ShadowCasting::Off;
+    nf_grass->material_override = _make_tuft_mat(_avg_cache("pbr_grass_c.png"));
+  }
+  nf_grass->visible = true;
+
+  eng::Pcg32 rng(uint64_t(_grass_seed(cx, cz)));
+  eng::MeshArrays m;
+  m.positions.reserve(size_t(GRASS_CANDIDATES) * BLADES * 3 * 2 / 3);
+  auto blade = [&](glm::vec3 a, glm::vec3 b2, glm::vec3 tip, glm::vec4 base_col, glm::vec4 tip_col) {
+    glm::vec3 n = glm::normalize(glm::cross(b2 - a, tip - a));
+    m.positions.insert(m.positions.end(), {a, b2, tip});
+    m.normals.insert(m.normals.end(), {n, n, n});
+    m.colors.insert(m.colors.end(), {base_col, base_col, tip_col});
+  };
+  for (int n = 0; n < GRASS_CANDIDATES; ++n) {
+    double x = nf_x0 + NF_SIZE * rng.uniform(), z = nf_z0 + NF_SIZE * rng.uniform();
+    double clump = 0.6 * (0.5 + 0.5 * std::sin(0.21 * x + 13.0)) + 0.4 * (0.5 + 0.5 * std::sin(0.37 * z - 7.0));
+    if (rng.uniform() > GRASS_KEEP_MIN + (1.0 - GRASS_KEEP_MIN) * clump) continue;
+    double h = height_at(x, z);
+    double s = 0.6 + 0.8 * rng.uniform();
+    for (int k = 0; k < BLADES; ++k) {
+      double a = TAU * rng.uniform();
+      double bh = (0.11 + 0.11 * rng.uniform()) * s;
+      double lx = 0.14 * s * (rng.uniform() - 0.5), lz = 0.14 * s * (rng.uniform() - 0.5);
+      double shade = 0.72 + 0.5 * rng.uniform();
+      double bx = 0.019 * s * std::cos(a), bz = 0.019 * s * std::sin(a);
+      float base_y = float(h - BLADE_SINK);
+      float k_ = float(shade);
+      blade({float(x - bx), base_y, float(z - bz)}, {float(x + bx), base_y, float(z + bz)},
+            {float(x + lx), float(h + bh), float(z + lz)}, {0.16f * k_, 0.2f * k_, 0.1f * k_, 1.0f},
+            {0.34f * k_, 0.385f * k_, 0.18f * k_, 1.0f});
+    }
+  }
+  auto mesh = std::make_shared<eng::Mesh>();
+  mesh->add_surface(std::move(m), nf_grass->material_override);
+  nf_grass->mesh = mesh;
+}
+
+}  // namespace jz

@@ -1,0 +1,160 @@
+// The ground shader's materials, the texture loaders, average colours, the biome mask and
+// the world's standard materials.
+#include <cmath>
+
+#include "engine/assets/image.h"
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "engine/render/material.h"
+#include "engine/render/texture.h"
+#include "terrain/world.h"
+
+namespace jz {
+
+namespace {
+
+constexpr const char* GROUND_SHADER = "terrain/shaders/ground.shader";
+constexpr float AVG_DIM = 0.82f;
+constexpr int AVG_STRIDE = 8;
+constexpr glm::vec3 AVG_NONE{0.28f, 0.38f, 0.18f};
+constexpr float NRM_DEPTH_LOADED = 0.2f;
+
+// Compiled on the first fog_mat call and shared by every world (the lobby borrows one too).
+std::shared_ptr<eng::Shader> ground_shader() {
+  static std::shared_ptr<eng::Shader> sh = eng::Shader::from_file(GROUND_SHADER);
+  return sh;
+}
+
+// Import settings: every texture filtered, mipmapped and repeating, except the ground normal map,
+// which is read without mipmaps (its fades keep it from shimmering).
+eng::TextureFlags import_flags(const std::string& path) {
+  eng::TextureFlags f;
+  if (path == "ui/pbr_grass_n.jpg") f.mipmaps = false;
+  return f;
+}
+
+std::string ui_path(const std::string& name) { return "ui/" + name; }
+
+}  // namespace
+
+std::shared_ptr<eng::Texture> World::_load_tex(const std::string& path) {
+  return eng::load_texture(path, import_flags(path));
+}
+
+std::shared_ptr<eng::Texture> World::_raw_tex(const std::string& path) {
+  if (auto t = _load_tex(path)) return t;
+  std::optional<eng::Image> img = eng::Image::load(eng::asset_path(path));
+  if (!img) {
+    eng::log("TEXFAIL ", path);
+    return nullptr;
+  }
+  return eng::Texture::from_image(*img, eng::TextureFlags{true, true, true});
+}
+
+glm::vec3 World::_img_avg(const eng::Image& img) {
+  glm::dvec3 sum(0.0);
+  long n = 0;
+  for (int y = 0; y < img.height(); y += AVG_STRIDE)
+    for (int x = 0; x < img.width(); x += AVG_STRIDE) {
+      sum += glm::dvec3(glm::vec3(img.get_pixel(x, y)));
+      ++n;
+    }
+  return n ? glm::vec3(sum / double(n)) : AVG_NONE;
+}
+
+std::optional<glm::vec3> World::_avg_cache(const std::string& name) {
+  if (auto it = avg_cache.find(name); it != avg_cache.end()) return it->second;
+  std::optional<eng::Image> img = eng::Image::load(eng::asset_path(ui_path(name)));
+  if (!img) return std::nullopt;
+  glm::vec3 c = _img_avg(*img) * AVG_DIM;
+  avg_cache[name] = c;
+  eng::log("AVGCOL ", name, " ", eng::fixed(c.r, 3), " ", eng::fixed(c.g, 3), " ", eng::fixed(c.b, 3));
+  return c;
+}
+
+std::shared_ptr<eng::ShaderMaterial> World::fog_mat(const std::string& tex, glm::vec4 tint, double rough,
+                                                    double use_tex, const std::string& nrm, const std::string& rgh,
+                                                    double fb, double fe) {
+  auto m = std::make_shared<eng::ShaderMaterial>(ground_shader());
+  if (!tex.empty()) {
+    if (auto t = _load_tex(ui_path(tex))) {
+      m->set_param("tex", t);
+      if (auto avg = _avg_cache(tex)) m->set_param("avg_col", *avg);
+    }
+  }
+  if (!nrm.empty()) {
+    if (auto t = _raw_tex(ui_path(nrm))) {
+      m->set_param("nrm", t);
+      m->set_param("use_nrm", 1.0f);
+      m->set_param("nrm_depth", NRM_DEPTH_LOADED);
+    }
+  }
+  if (!rgh.empty()) {
+    if (auto t = _raw_tex(ui_path(rgh))) m->set_param("rgh", t);
+  }
+  m->set_param("tint", tint);
+  m->set_param("rough", float(rough));
+  m->set_param("use_tex", float(use_tex));
+  m->set_param("fog_col", FOG_COL);
+  m->set_param("fog_begin", float(fb >= 0.0 ? fb : FOG_BEGIN));
+  m->set_param("fog_end", float(fe >= 0.0 ? fe : FOG_END));
+  all_mats.push_back(m);
+  return m;
+}
+
+eng::Image World::_biome_mask_image(const World& w) {
+  eng::Image img = eng::Image::create(BMASK_RES, BMASK_RES, eng::Image::Format::RGB8);
+  uint8_t* px = img.data();
+  const double texel = BMASK_SIZE / BMASK_RES;
+  for (int j = 0; j < BMASK_RES; ++j) {
+    double z = BMASK_ORIGIN + (j + 0.5) * texel;
+    for (int i = 0; i < BMASK_RES; ++i) {
+      int b = w.biome_at(BMASK_ORIGIN + (i + 0.5) * texel, z);
+      uint8_t* p = px + (size_t(j) * BMASK_RES + i) * 3;
+      p[0] = b == B_DESERT ? 255 : 0;
+      p[1] = b == B_SNOW ? 255 : 0;
+      p[2] = 0;
+    }
+  }
+  return img;
+}
+
+void World::_make_biome_mask() {
+  bmask_tex = eng::Texture::from_image(_biome_mask_image(*this), eng::TextureFlags{false, true, false});
+  mat_terrain->set_param("bmask", bmask_tex);
+  if (auto t = _load_tex("ui/pbr_sand_c.jpg")) mat_terrain->set_param("tex_sand", t);
+  if (auto t = _load_tex("ui/pbr_snow_c.jpg")) mat_terrain->set_param("tex_snow", t);
+  mat_terrain->set_param("biome_blend", 1.0f);
+  eng::log("BIOMEMASK built ", BMASK_RES, "x", BMASK_RES, " over ", int(BMASK_SIZE), " m");
+}
+
+void World::_make_materials() {
+  mat_terrain = fog_mat("pbr_grass_iso.png", {0.95f, 0.94f, 0.86f, 1.0f}, 1.0, 1.0, "pbr_grass_n.jpg");
+  mat_terrain->set_param("nrm_depth", 0.05f);
+  mat_terrain->set_param("uv_world", 1.0f);
+  mat_terrain->set_param("uv_scale", 0.3333f);
+  mat_terrain->set_param("uv_rot", 0.0f);
+  _make_biome_mask();
+
+  mat_sand = fog_mat("pbr_sand_c.jpg", {1, 1, 1, 1}, 0.95, 1.0, "", "pbr_sand_r.jpg");
+  mat_sand->set_param("uv_world", 1.0f);
+  mat_sand->set_param("uv_scale", 0.5f);
+  mat_sand->set_param("uv_rot", 1.0f);
+
+  mat_snow = fog_mat("pbr_snow_c.jpg", {0.72f, 0.75f, 0.8f, 1.0f}, 0.95, 1.0, "pbr_snow_n.jpg", "pbr_snow_r.jpg");
+  mat_snow->set_param("nrm_depth", 0.55f);
+  mat_snow->set_param("uv_world", 1.0f);
+  mat_snow->set_param("uv_scale", 0.25f);
+  mat_snow->set_param("uv_rot", 1.0f);
+
+  mat_drift = fog_mat("", {0.88f, 0.9f, 0.96f, 1.0f}, 0.95, 0.0);
+  mat_drift2 = fog_mat("", {0.74f, 0.79f, 0.9f, 1.0f}, 0.95, 0.0);
+  mat_wood = fog_mat("", {0.62f, 0.45f, 0.24f, 1.0f}, 0.8, 0.0);
+  mat_stone = fog_mat("tex_stone.png", {1, 1, 1, 1}, 0.9, 1.0);
+  mat_trunk = fog_mat("pbr_bark_c.jpg", {0.95f, 0.92f, 0.88f, 1.0f}, 0.95, 1.0, "pbr_bark_n.jpg");
+  mat_trunk->set_param("nrm_depth", 0.55f);
+  mat_trunk->set_param("no_vcol", 0.0f);
+  mat_tshadow = _shadow_mat();
+}
+
+}  // namespace jz

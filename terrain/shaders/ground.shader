@@ -1,0 +1,174 @@
+// The ground shader: shared by terrain, rocks, trunks, logs, drops and houses. It fades every
+// surface into the fog colour by view depth itself and carries the ground's texturing.
+// Texture reads take a bias only, never an explicit level (software rasterisers slow down
+// a hundredfold on explicit-level reads).
+render_mode cull_disabled;
+
+uniform sampler2D tex : source_color;
+uniform sampler2D nrm : hint_normal;
+uniform sampler2D rgh;
+uniform vec4 tint : source_color = vec4(1.0, 1.0, 1.0, 1.0);
+uniform float rough = 0.95;
+uniform float use_tex = 1.0;
+uniform float tex_single = 0.0;
+uniform float hemi = 0.0;
+uniform float use_nrm = 0.0;
+uniform float nrm_depth = 0.9;
+uniform float uv_scale = 1.0;
+uniform float uv_world = 0.0;
+uniform float uv_rot = 0.0;
+uniform vec3 fog_col : source_color = vec3(0.72, 0.82, 0.91);
+uniform float fog_begin = 40.0;
+uniform float fog_end = 560.0;
+uniform sampler2D bmask;
+uniform sampler2D tex_sand : source_color;
+uniform sampler2D tex_snow : source_color;
+uniform float biome_blend = 0.0;
+uniform vec2 bmask_origin = vec2(-1100.0, -1100.0);
+uniform float bmask_size = 2200.0;
+uniform vec3 avg_col : source_color = vec3(0.28, 0.38, 0.18);
+uniform float detail_fade = 0.0;
+uniform float fade_lo = 30.0;
+uniform float fade_hi = 95.0;
+uniform float tex_bias_mult = 4.0;
+uniform float far_bias = 0.0;
+uniform float flat_norm = 0.0;
+uniform float no_vcol = 0.0;
+uniform float no_macro = 0.0;
+uniform float no_grain = 0.0;
+uniform float no_spec = 0.0;
+uniform float flat_alb = 0.0;
+uniform float dbg_fog = 0.0;
+uniform float dbg_gk = 0.0;
+uniform float dbg_fade = 0.0;
+
+varying float v_depth;
+varying vec3 v_wpos;
+varying vec3 v_wnormal;
+varying vec2 v_mc;
+
+const float CELL_M = 10.7;
+const float TAU = 6.28318530718;
+
+float hash2(vec2 q) { return fract(sin(127.1 * q.x + 311.7 * q.y) * 43758.5453); }
+
+float vnoise(vec2 p) {
+  vec2 i = floor(p);
+  vec2 t = fract(p);
+  vec2 u = t * t * (3.0 - 2.0 * t);
+  float a = hash2(i);
+  float b = hash2(i + vec2(1.0, 0.0));
+  float c = hash2(i + vec2(0.0, 1.0));
+  float d = hash2(i + vec2(1.0, 1.0));
+  return mix(mix(a, b, u.x), mix(c, d, u.x), u.y);
+}
+
+vec2 rot2(vec2 p, float a) {
+  float c = cos(a);
+  float s = sin(a);
+  return vec2(p.x * c - p.y * s, p.x * s + p.y * c);
+}
+
+float fog_factor(float d) {
+  float f0 = clamp((d - fog_begin) / max(1.0, fog_end - fog_begin), 0.0, 1.0);
+  return f0 * f0 * (3.0 - 2.0 * f0);
+}
+
+void vertex() {
+  vec4 wp = WORLD_MATRIX * vec4(VERTEX, 1.0);
+  v_wpos = wp.xyz;
+  v_depth = -(VIEW_MATRIX * wp).z;
+  v_wnormal = mat3(WORLD_MATRIX) * NORMAL;
+  v_mc = (wp.xz - bmask_origin) / bmask_size;
+  // The object's up axis, turned by its placement when the renderer transforms the normal.
+  if (flat_norm > 0.5) NORMAL = vec3(0.0, 1.0, 0.0);
+}
+
+void fragment() {
+  float d = v_depth;
+  vec2 p = v_wpos.xz;
+  vec2 c = UV * uv_scale;
+  if (uv_world > 0.5) c = p * uv_scale;
+  vec3 base = tint.rgb * COLOR.rgb;
+  float fdf = 0.0;
+  float g = clamp(1.0 - abs(dot(NORMAL, VIEW)), 0.0, 1.0);
+  float k = 1.0 - smoothstep(0.18, 0.52, g);
+  if (no_vcol > 0.5) base = tint.rgb;
+
+  if (use_tex > 0.5) {
+    float b = g * tex_bias_mult + smoothstep(8.0, 70.0, d) * far_bias;
+    if (uv_rot > 0.5) {
+      vec2 cell = floor(p / CELL_M);
+      float angle = hash2(cell) * TAU * smoothstep(10.0, 28.0, d);
+      vec2 l = fract(p / CELL_M) - vec2(0.5);
+      c = (rot2(l, angle) + vec2(0.5)) * uv_scale;
+    }
+    vec3 a1 = texture(tex, c, b).rgb;
+    vec3 a2 = texture(tex, 2.9 * c + vec2(0.37, 0.61), b + 1.5).rgb;
+    float tw = 0.42 * (1.0 - smoothstep(0.05, 0.35, g));
+    vec3 detail = mix(1.9 * a1 * a2, a2, tex_single);
+    base = base * mix(a1, detail, tw);
+    if (biome_blend > 0.5) {
+      vec4 s = texture(bmask, v_mc);
+      float ws = smoothstep(0.30, 0.70, s.r);
+      float wn = smoothstep(0.30, 0.70, s.g);
+      base = mix(base, 1.15 * texture(tex_sand, c).rgb * tint.rgb, ws);
+      base = mix(base, 0.80 * texture(tex_snow, 1.7 * c + vec2(0.21, 0.53)).rgb * tint.rgb, wn);
+    }
+    float lum = 0.299 * base.r + 0.587 * base.g + 0.114 * base.b;
+    base = mix(base, vec3(1.02 * lum), 0.50 * smoothstep(0.22, 0.78, g));
+    if (detail_fade > 0.5) {
+      fdf = smoothstep(fade_lo, fade_hi, d);
+      base = mix(base, avg_col * tint.rgb, fdf);
+    }
+    if (no_macro < 0.5) {
+      float mac = 0.26 * vnoise(rot2(p / 120.0, 0.35)) + 0.28 * vnoise(rot2(p / 47.0 + vec2(17.0, 5.0), 0.62)) +
+                  0.22 * vnoise(rot2(p / 17.0 + vec2(3.0, 23.0), 1.90)) + 0.09 * vnoise(rot2(p / 6.5, 3.05));
+      base = base * (0.90 + 0.20 * mac);
+    }
+    if (no_grain < 0.5) {
+      float grain = 0.35 * vnoise(rot2(p / 3.7, 4.40)) + 0.30 * vnoise(rot2(p / 1.31 + vec2(9.0, 4.0), 5.70));
+      base = base * (0.945 + 0.11 * grain);
+    }
+  }
+
+  float roughness = rough;
+  float specular = 0.5;
+  if (use_nrm > 0.5) {
+    NORMAL_MAP = texture(nrm, c).rgb;
+    NORMAL_MAP_DEPTH = nrm_depth * (1.0 - fdf) * k;
+    roughness = mix(rough, texture(rgh, c).r * rough, k);
+    specular = mix(0.0, 0.12, k);
+  }
+
+  float f = fog_factor(d);
+  ALBEDO = mix(base, fog_col, f);
+  if (hemi > 0.0) {
+    float hy = normalize(v_wnormal).y;
+    float hk = 1.0 - abs(hy);
+    vec3 hc = mix(vec3(0.26, 0.24, 0.19), 1.10 * fog_col, clamp(0.5 * hy + 0.5, 0.0, 1.0));
+    EMISSION = base * hc * hemi * hk * (1.0 - f);
+  }
+  roughness = mix(roughness, 1.0, f);
+  specular = mix(specular, 0.0, f);
+
+  if (flat_alb > 0.5) ALBEDO = vec3(0.30, 0.42, 0.20);
+  if (dbg_fog > 0.5) {
+    EMISSION = vec3(clamp(d / 200.0, 0.0, 1.0));
+    ALBEDO = vec3(0.0);
+  }
+  if (dbg_gk > 0.5) {
+    EMISSION = vec3(k);
+    ALBEDO = vec3(0.0);
+  }
+  if (dbg_fade > 0.5) {
+    EMISSION = vec3(fdf);
+    ALBEDO = vec3(0.0);
+  }
+  if (no_spec > 0.5) {
+    roughness = 1.0;
+    specular = 0.0;
+  }
+  ROUGHNESS = roughness;
+  SPECULAR = specular;
+}
