@@ -22,12 +22,13 @@ inline constexpr std::array<Skin, 6> SKINS{{
 }};
 
 // Model height offset and pitch the body eases toward, per stance (0 standing, 1 seated,
-// 2 lying, 3 lowered).
+// 2 lying, 3 lowered). The model pivots about its feet, so the lying pitch alone lays the
+// body on its back on the ground; a further drop would bury it.
 struct StanceTarget {
   float height, pitch;
 };
 inline constexpr std::array<StanceTarget, 4> STANCE_TARGETS{{
-    {0.0f, 0.0f}, {-0.34f, 0.0f}, {-1.02f, -1.35f}, {-0.55f, 0.0f}}};
+    {0.0f, 0.0f}, {-0.34f, 0.0f}, {0.0f, -1.35f}, {-0.55f, 0.0f}}};
 
 // Camera target height above the feet, per stance.
 inline constexpr std::array<float, 4> STANCE_CAM_HEIGHT{1.72f, 1.12f, 0.62f, 1.3f};
