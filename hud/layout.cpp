@@ -85,8 +85,7 @@ eng::Panel* HUD::_btn(const std::string& id, const std::string& icon, const std:
                       glm::vec4 anchors, glm::vec4 offsets, float ic_w) {
   eng::Panel* b = _panel(root, colour, 14.0f, FAINT_BORDER);
   _place(b, anchors.x, anchors.y, anchors.z, anchors.w, offsets.x, offsets.y, offsets.z, offsets.w);
-  eng::ImageRect* ic = _img(b, icon);
-  _place(ic, 0, 0, 0, 1, 6, 6, ic_w - 6, -6);
+  if (!icon.empty()) _place(_img(b, icon), 0, 0, 0, 1, 6, 6, ic_w - 6, -6);
   if (!label_key.empty()) {
     eng::ImageRect* lb = _img(b, label_key);
     _place(lb, 0, 0, 1, 1, ic_w + 2, 8, -8, -8);

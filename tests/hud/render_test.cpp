@@ -1,0 +1,94 @@
+// The HUD drawn headless (SDL offscreen on llvmpipe) at two window sizes; pictures go to
+// $TMPDIR (default /tmp) as hud_<name>.png for a look.
+#include <GLES3/gl3.h>
+#include <stb_image_write.h>
+
+#include "engine/app/window.h"
+#include "engine/render/gl.h"
+#include "engine/ui/draw_ui.h"
+#include "engine/ui/screen.h"
+#include "engine/scene/scene_tree.h"
+#include "hud_fixture.h"
+
+namespace {
+
+struct Frame {
+  int w, h;
+  std::vector<uint8_t> rgba;  // top row first
+  glm::u8vec4 at(glm::vec2 window_px) const {
+    const int x = static_cast<int>(window_px.x), y = static_cast<int>(window_px.y);
+    const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+  }
+};
+
+// Draws into an offscreen colour buffer of exactly w x h (the offscreen driver keeps its
+// first window size), reads it back and writes the picture.
+Frame draw(eng::SceneTree& tree, int w, int h, const std::string& name) {
+  GLuint fbo = 0, rb = 0;
+  glGenFramebuffers(1, &fbo);
+  glGenRenderbuffers(1, &rb);
+  glBindRenderbuffer(GL_RENDERBUFFER, rb);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb);
+  glViewport(0, 0, w, h);
+  glClearColor(0.35f, 0.55f, 0.75f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  eng::draw_ui(tree, w, h);
+  Frame f{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4)};
+  std::vector<uint8_t> raw(f.rgba.size());
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &fbo);
+  glDeleteRenderbuffers(1, &rb);
+  for (int y = 0; y < h; ++y) std::copy_n(&raw[static_cast<size_t>(h - 1 - y) * w * 4], w * 4, &f.rgba[static_cast<size_t>(y) * w * 4]);
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string path = std::string(tmp ? tmp : "/tmp") + "/hud_" + name + ".png";
+  stbi_write_png(path.c_str(), w, h, 4, f.rgba.data(), w * 4);
+  return f;
+}
+
+bool is_background(glm::u8vec4 c) { return std::abs(c.r - 89) < 6 && std::abs(c.g - 140) < 6 && std::abs(c.b - 191) < 6; }
+
+}  // namespace
+
+TEST_F(HudTest, DrawsTheFixedWidgetsAndADialogAtTwoWindowSizes) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  eng::Window window;
+  if (!window.open({.title = "hud", .width = 540, .height = 960, .resizable = true}))
+    GTEST_SKIP() << "no GL context";
+  eng::set_gl_available(true);
+  jz::HUD::image_loader = nullptr;  // the real pictures, where the asset step has made them
+  eng::SceneTree tree;
+  auto owned = std::make_unique<jz::HUD>();
+  jz::HUD* hud = owned.get();
+  tree.change_scene(std::move(owned));
+  hud->money = 1234;
+  hud->_update_money();
+  hud->add_wood(3);
+  hud->dist_override = 1234;
+
+  const struct {
+    int w, h;
+  } sizes[] = {{540, 960}, {800, 600}};
+  for (const auto& sz : sizes) {
+    SCOPED_TRACE(std::to_string(sz.w) + "x" + std::to_string(sz.h));
+    const int w = sz.w, h = sz.h;
+    hud->_close_all();
+    hud->_sync_widgets_under_dialogs();
+    const Frame play = draw(tree, w, h, "play_" + std::to_string(w) + "x" + std::to_string(h));
+    const eng::ScreenTransform xf = eng::screen_transform(w, h);
+    // Panels show over the cleared background where the layout puts them, nowhere else.
+    for (const char* id : {"attack", "run", "shop", "tasks", "joy", "slot0"})
+      EXPECT_FALSE(is_background(play.at(xf.screen_to_window(hud->_zone_node(id)->rect().centre())))) << id;
+    EXPECT_TRUE(is_background(play.at(xf.screen_to_window({480, 700}))));
+    hud->_show_panel("shop");
+    hud->_sync_widgets_under_dialogs();
+    const Frame shop = draw(tree, w, h, "shop_" + std::to_string(w) + "x" + std::to_string(h));
+    EXPECT_FALSE(is_background(shop.at(xf.screen_to_window({480, 700}))));
+    hud->_close_all();
+    hud->_show_panel("tasks");
+    draw(tree, w, h, "tasks_" + std::to_string(w) + "x" + std::to_string(h));
+  }
+}
