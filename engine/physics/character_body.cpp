@@ -15,6 +15,8 @@ namespace {
 constexpr float RECOVERY_TOLERANCE = 0.001f;
 // Sweeps that graze a surface back off along the motion by at most SAFE_MARGIN / this.
 constexpr float MIN_APPROACH = 0.25f;
+// A sweep normal this close to square with the motion means the motion runs along the surface.
+constexpr float GRAZING = 1e-3f;
 
 glm::vec3 normalized_or_zero(glm::vec3 v) {
   float len = glm::length(v);
@@ -36,13 +38,36 @@ Surface classify(glm::vec3 normal, glm::vec3 up, float floor_max_angle) {
 // v with its part into the surface removed. A wall too steep to stand on never lifts the
 // body: where sliding along it would rise more than v did, it slides level along the wall.
 glm::vec3 slide_along(glm::vec3 v, glm::vec3 n, Surface s, glm::vec3 up) {
-  glm::vec3 r = v - n * glm::dot(v, n);
+  glm::vec3 r = v - n * std::min(glm::dot(v, n), 0.0f);
   if (s != Surface::Wall || up == glm::vec3(0.0f)) return r;
   float rise = glm::dot(r, up);
   if (rise <= 0.0f || rise <= glm::dot(v, up)) return r;
   glm::vec3 level = normalized_or_zero(n - up * glm::dot(n, up));
   if (level == glm::vec3(0.0f)) return r;
   return v - level * std::min(glm::dot(v, level), 0.0f);
+}
+
+// Keeps a slid vector off every surface hit during this move: sliding along one surface can
+// turn it back into an earlier one; then it runs along the crease of the two, and between
+// three surfaces it stops.
+glm::vec3 clip_to_planes(glm::vec3 v, const std::vector<glm::vec3>& planes) {
+  constexpr float INTO = -1e-5f;
+  const glm::vec3 latest = planes.back();
+  for (size_t i = 0; i + 1 < planes.size(); ++i) {
+    if (glm::dot(v, planes[i]) >= INTO) continue;
+    glm::vec3 crease = glm::cross(latest, planes[i]);
+    float len = glm::length(crease);
+    if (len < 1e-4f) {
+      v -= planes[i] * glm::dot(v, planes[i]);  // the same surface again
+      continue;
+    }
+    crease /= len;
+    v = crease * glm::dot(v, crease);
+    for (size_t j = 0; j + 1 < planes.size(); ++j)
+      if (j != i && glm::dot(v, planes[j]) < INTO) return glm::vec3(0.0f);
+    return v;
+  }
+  return v;
 }
 
 }  // namespace
@@ -77,16 +102,30 @@ bool CharacterBody::move_and_collide(Mover& m, glm::vec3 motion, SlideCollision&
   out = SlideCollision{};
   float len = glm::length(motion);
   if (!(len > 1e-7f)) return false;
-  SweepHit hit = m.world.cast_motion(m.shape, m.shape_at(m.body.origin), motion, m.filter);
+  glm::vec3 dir = motion / len;
+  glm::vec3 origin = m.body.origin;
+  SweepHit hit = m.world.cast_motion(m.shape, m.shape_at(origin), motion, m.filter);
+  if (hit.hit && glm::dot(hit.normal, dir) > -GRAZING) {
+    // A touch reported for motion along a surface, not into it: step off that surface and
+    // sweep again, so a body resting on the ground is not held by it.
+    glm::vec3 lifted = origin + hit.normal * (0.5f * SAFE_MARGIN);
+    SweepHit again = m.world.cast_motion(m.shape, m.shape_at(lifted), motion, m.filter);
+    if (!again.hit || again.fraction > hit.fraction) {
+      origin = lifted;
+      hit = again;
+    }
+  }
   if (!hit.hit) {
-    if (!test_only) m.body.origin += motion;
+    out.travel = origin + motion - m.body.origin;
+    if (!test_only) m.body.origin += out.travel;
     return false;
   }
-  glm::vec3 dir = motion / len;
-  float approach = std::max(-glm::dot(dir, hit.normal), MIN_APPROACH);
-  float safe = std::max(0.0f, hit.fraction * len - SAFE_MARGIN / approach);
-  out.travel = dir * safe;
-  out.remainder = motion - out.travel;
+  float approach = -glm::dot(dir, hit.normal);
+  // Moving into the surface: stop short of it by the margin; along it: go up to the touch.
+  float back_off = approach > GRAZING ? SAFE_MARGIN / std::max(approach, MIN_APPROACH) : 0.0f;
+  float safe = std::max(0.0f, hit.fraction * len - back_off);
+  out.travel = origin + dir * safe - m.body.origin;
+  out.remainder = motion - dir * safe;
   out.normal = hit.normal;
   out.position = hit.position;
   out.collider = hit.collider;
@@ -129,6 +168,7 @@ glm::vec3 CharacterBody::move_and_slide(glm::vec3 linear_velocity, glm::vec3 sna
   const glm::vec3 velocity_dir = normalized_or_zero(linear_velocity);
   glm::vec3 motion = linear_velocity * dt;
   bool stopped = false;
+  std::vector<glm::vec3> planes;
   for (int slide = 0; slide < max_slides && !stopped; ++slide) {
     SlideCollision col;
     if (!move_and_collide(m, motion, col, false)) break;
@@ -149,12 +189,14 @@ glm::vec3 CharacterBody::move_and_slide(glm::vec3 linear_velocity, glm::vec3 sna
     } else {
       on_wall_ = true;
     }
-    motion = slide_along(col.remainder, col.normal, s, up);
-    velocity = slide_along(velocity, col.normal, s, up);
+    planes.push_back(col.normal);
+    motion = clip_to_planes(slide_along(col.remainder, col.normal, s, up), planes);
+    velocity = clip_to_planes(slide_along(velocity, col.normal, s, up), planes);
     if (glm::dot(motion, motion) < 1e-12f) break;
   }
 
-  if (!stopped && was_on_floor && snap != glm::vec3(0.0f)) {
+  // A slide that already ended on the floor has nothing left to snap to.
+  if (!stopped && !on_floor_ && was_on_floor && snap != glm::vec3(0.0f)) {
     SlideCollision col;
     if (move_and_collide(m, snap, col, true) && classify(col.normal, up, floor_max_angle) == Surface::Floor) {
       on_floor_ = true;

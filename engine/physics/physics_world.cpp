@@ -6,7 +6,6 @@
 
 #include <btBulletCollisionCommon.h>
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
-#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 
 #include "engine/core/log.h"
 #include "engine/physics/bodies.h"
@@ -212,39 +211,17 @@ struct ContactCallback : btCollisionWorld::ContactResultCallback {
                            const btCollisionObjectWrapper* w1, int, int) override {
     const bool probe_first = w0->getCollisionObject() == &probe;
     const btCollisionObjectWrapper* other = probe_first ? w1 : w0;
-    const btVector3 center = probe.getWorldTransform().getOrigin();
+    // The normal points from the second object toward the first.
+    const btVector3 n = probe_first ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
     const btVector3 mid = 0.5f * (cp.getPositionWorldOnA() + cp.getPositionWorldOnB());
-    btVector3 n = cp.m_normalWorldOnB;
-    float depth = -cp.getDistance();
-    // The separating direction points from the other shape toward the probe's centre.
-    if (n.dot(center - mid) < 0.0f) n = -n;
-    if (other->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE)
-      face_side(static_cast<const btTriangleShape*>(other->getCollisionShape()), other->getWorldTransform(), n, depth);
     Contact c;
     c.normal = to_glm(n);
-    c.depth = depth;
+    c.depth = -cp.getDistance();
     c.position = to_glm(mid);
     c.collider = body_of(other->getCollisionObject());
     c.shape_index = other->getCollisionObject()->getUserIndex();
     out.push_back(c);
     return 0;
-  }
-
-  // A triangle pushes toward the side of its plane that holds the probe's centre, even when
-  // the probe went past its middle; which way the triangle is wound does not matter.
-  void face_side(const btTriangleShape* tri, const btTransform& t, btVector3& n, float& depth) const {
-    btVector3 a = t(tri->m_vertices1[0]), b = t(tri->m_vertices1[1]), c = t(tri->m_vertices1[2]);
-    btVector3 fn = (b - a).cross(c - a);
-    if (fn.length2() < 1e-12f) return;
-    fn.normalize();
-    const btVector3 center = probe.getWorldTransform().getOrigin();
-    if (fn.dot(center - a) < 0.0f) fn = -fn;
-    if (n.dot(fn) >= 0.0f) return;
-    const auto* convex = static_cast<const btConvexShape*>(probe.getCollisionShape());
-    const btTransform& pt = probe.getWorldTransform();
-    btVector3 deepest = pt(convex->localGetSupportingVertex(pt.getBasis().transpose() * -fn));
-    n = fn;
-    depth = (a - deepest).dot(fn);
   }
 
   const btCollisionObject& probe;
@@ -319,9 +296,7 @@ SweepHit PhysicsWorld::cast_motion(const Shape& shape, const Transform3D& from, 
   out.position = to_glm(cb.m_hitPointWorld);
   glm::vec3 n = to_glm(cb.m_hitNormalWorld);
   float len = glm::length(n);
-  n = len > 0 ? n / len : -glm::normalize(motion);
-  if (glm::dot(n, motion) > 0) n = -n;
-  out.normal = n;
+  out.normal = len > 0 ? n / len : -glm::normalize(motion);
   out.collider = body_of(cb.m_hitCollisionObject);
   out.shape_index = cb.m_hitCollisionObject->getUserIndex();
   return out;

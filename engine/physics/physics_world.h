@@ -38,7 +38,7 @@ struct SweepHit {
   bool hit = false;
   float fraction = 1.0f;  // of the motion travelled when the shapes first touch
   glm::vec3 position{0.0f};
-  glm::vec3 normal{0.0f};  // faces against the motion
+  glm::vec3 normal{0.0f};  // of the surface touched, facing the swept shape
   Object3D* collider = nullptr;
   int shape_index = -1;
 };

@@ -53,6 +53,43 @@ TEST(Character, LandsFlatOnItsFeet) {
   EXPECT_NEAR(w->global_position().x, 0.0f, 1e-4f);
 }
 
+// Heading that keeps a walker on a circle of radius 12 around the origin.
+glm::vec3 circling(glm::vec3 p) {
+  float r = std::hypot(p.x, p.z);
+  if (r < 1.0f) return {1, 0, 0};
+  glm::vec3 tangent(-p.z / r, 0, p.x / r);
+  glm::vec3 inward(-p.x / r, 0, -p.z / r);
+  return glm::normalize(tangent + inward * (0.5f * (r - 12.0f)));
+}
+
+TEST(Character, LongWalksOverBumpyTerrainStayOnTop) {
+  for (float speed : {4.42f, 12.0f}) {
+    SCOPED_TRACE(speed);
+    Scene s;
+    add_static(s.root, eng::make_concave_shape(grid_triangles(-32, -32, 64, 64, 1.0f, bumpy)));
+    Walker* w = add_walker(s, {0, 1.5f, 0});
+    float lowest = 1e9f, deepest = 0, path = 0;
+    int on_floor = 0;
+    glm::vec3 last = w->global_position();
+    w->after_tick = [&](Walker& b) {
+      glm::vec3 p = b.global_position();
+      path += glm::length(glm::vec2(p.x - last.x, p.z - last.z));
+      last = p;
+      b.drive = circling(p) * speed;
+      float clearance = p.y - surface_y(*b.world(), p.x, p.z, {&b});
+      lowest = std::isnan(clearance) ? -1e9f : std::min(lowest, clearance);
+      deepest = std::max(deepest, b.penetration());
+      on_floor += b.is_on_floor();
+    };
+    s.ticks(3000);
+    EXPECT_GT(lowest, -0.05f);
+    EXPECT_LT(deepest, 0.05f);
+    EXPECT_GT(on_floor, 1200);  // bumps throw a sprinting body into short hops
+    EXPECT_GT(path, 0.8f * speed * 50.0f);  // never held up on the way
+    EXPECT_LT(std::abs(std::hypot(w->global_position().x, w->global_position().z) - 12.0f), 2.0f);
+  }
+}
+
 struct FallCase {
   const char* name;
   bool frames_of_eight;

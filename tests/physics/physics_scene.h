@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <gtest/gtest.h>
 
 #include "engine/physics/bodies.h"
 #include "engine/physics/physics_world.h"
