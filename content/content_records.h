@@ -1,0 +1,44 @@
+#pragma once
+// Records of the world's content that live outside the chunks: drops, house lamps, and
+// what a hit struck.
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/handle.h"
+#include "terrain/records.h"
+
+namespace eng {
+class MeshInstance;
+class PointLight;
+}  // namespace eng
+
+namespace jz {
+
+// A piece of wood or stone hovering where it fell, until the player walks into it.
+struct DropRecord {
+  eng::Handle<eng::MeshInstance> node;  // the cube, a child of the world
+  glm::vec3 pos{0.0f};                  // rest point
+  int amount = 1;
+  double t = 0.0;  // own clock, started at random so drops do not bob in step
+  std::string kind = "wood";
+};
+
+// A house light and the ground point of its house's centre.
+struct LampRecord {
+  eng::Handle<eng::PointLight> n;
+  glm::vec3 p{0.0f};
+};
+
+// The target of one hit: a tree or a rock record, or none.
+struct HitTarget {
+  std::shared_ptr<TreeRecord> tree;
+  std::shared_ptr<RockRecord> rock;
+
+  explicit operator bool() const { return tree || rock; }
+  bool alive() const { return tree ? tree->alive : rock ? rock->alive : false; }
+  double hp() const { return tree ? tree->hp : rock ? rock->hp : 0.0; }
+};
+
+}  // namespace jz
