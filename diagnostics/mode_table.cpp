@@ -6,8 +6,17 @@
 namespace jz {
 
 ModeFn find_mode(std::string_view name) {
-  static constexpr std::array<std::pair<std::string_view, ModeFn>, 1> TABLE = {{
+  static constexpr std::array<std::pair<std::string_view, ModeFn>, 10> TABLE = {{
       {"run_horizon", &run_horizon},
+      {"run_persist", &run_persist},
+      {"run_buttons", &run_buttons},
+      {"run_press1", &run_press1},
+      {"run_dbl", &run_dbl},
+      {"run_audit", &run_audit},
+      {"run_cliptest", &run_cliptest},
+      {"run_jump", &run_jump},
+      {"run_collide", &run_collide},
+      {"run_stress", &run_stress},
   }};
   for (const auto& [n, fn] : TABLE)
     if (n == name) return fn;

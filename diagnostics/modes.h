@@ -15,4 +15,17 @@ ModeFn find_mode(std::string_view name);
 // Sky and fog study: the horizon under the gradient sky and each panorama mode.
 eng::Task<> run_horizon(Shots& s);
 
+// HUD checks.
+eng::Task<> run_persist(Shots& s);
+eng::Task<> run_buttons(Shots& s);
+eng::Task<> run_press1(Shots& s);
+eng::Task<> run_dbl(Shots& s);
+eng::Task<> run_audit(Shots& s);
+
+// Player checks and the long stress run.
+eng::Task<> run_cliptest(Shots& s);
+eng::Task<> run_jump(Shots& s);
+eng::Task<> run_collide(Shots& s);
+eng::Task<> run_stress(Shots& s);
+
 }  // namespace jz

@@ -12,7 +12,7 @@ CollisionObject::~CollisionObject() {
   if (world_) world_->remove_body(this);
 }
 
-void CollisionObject::ready() {
+void CollisionObject::entered_tree() {
   physics_world(*tree());  // made on first use
   world_ = tree()->physics_world;
   world_->add_body(this);
@@ -29,7 +29,7 @@ CollisionShape::CollisionShape(std::shared_ptr<Shape> s, std::string name)
 
 CollisionObject* CollisionShape::body() const { return dynamic_cast<CollisionObject*>(parent()); }
 
-void CollisionShape::ready() {
+void CollisionShape::entered_tree() {
   if (CollisionObject* b = body()) b->refresh();
 }
 

@@ -35,7 +35,7 @@ class CollisionObject : public Object3D {
   void clear_shapes_dirty() { shapes_dirty_ = false; }
 
  protected:
-  void ready() override;
+  void entered_tree() override;
   void exit_tree() override;
 
  private:
@@ -56,7 +56,7 @@ class CollisionShape : public Object3D {
   CollisionObject* body() const;
 
  protected:
-  void ready() override;
+  void entered_tree() override;
   void exit_tree() override;
 };
 

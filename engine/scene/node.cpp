@@ -75,6 +75,7 @@ void Node::queue_free() {
 void Node::enter_tree(SceneTree* tree) {
   tree_ = tree;
   ++tree->node_count_;
+  entered_tree();
   // Children added while a child is being readied enter through add_child themselves.
   for (size_t i = 0; i < children_.size(); ++i)
     if (!children_[i]->tree_) children_[i]->enter_tree(tree);

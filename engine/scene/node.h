@@ -84,6 +84,8 @@ class Node {
   }
 
  protected:
+  // Called on every entry into a running tree, before the children enter.
+  virtual void entered_tree() {}
   // Called once, after the node and its subtree entered a running tree.
   virtual void ready() {}
   // Called when the node leaves the tree (before its children leave).

@@ -165,3 +165,24 @@ TEST(Object3D, EulerComposesYThenXThenZAndGlobalFollowsParents) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Entries : eng::Node {
+  int entered = 0, readied = 0;
+  void entered_tree() override { ++entered; }
+  void ready() override { ++readied; }
+};
+
+TEST(SceneTree, ReEnteringTheTreeNotifiesAgainButReadiesOnce) {
+  eng::SceneTree tree;
+  tree.change_scene(std::make_unique<eng::Node>("s"));
+  Entries* e = tree.current_scene()->add(std::make_unique<Entries>());
+  std::unique_ptr<eng::Node> owned = tree.current_scene()->remove_child(e);
+  EXPECT_FALSE(e->is_inside_tree());
+  tree.current_scene()->add_child(std::move(owned));
+  EXPECT_EQ(e->entered, 2);
+  EXPECT_EQ(e->readied, 1);
+}
+
+}  // namespace
