@@ -71,7 +71,7 @@ Player::Player() : eng::CharacterBody("Player") {}
 Player::~Player() = default;
 
 void Player::ready() {
-  eng::CharacterBody::ready();
+  eng::CharacterBody::ready();  // the body joins the collision world
   _make_contact();
 
   // The capsule's axis lies along local z, its lowest point at the body origin.
