@@ -37,11 +37,13 @@ glm::vec3 old_normal(const double (&e)[N + 2][N + 2], int i, int j) {
 
 void World::_add_tri(eng::MeshArrays& m, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 na, glm::vec3 nb,
                      glm::vec3 nc, glm::vec4 ca, glm::vec4 cb, glm::vec4 cc) {
+  // Triangles are given clockwise seen from their front (from above, for the ground); the
+  // renderer's front faces wind counter-clockwise, so they are stored as a, c, b.
   const float k = float(1.0 / UV_CELL);
-  m.positions.insert(m.positions.end(), {a, b, c});
-  m.normals.insert(m.normals.end(), {na, nb, nc});
-  m.colors.insert(m.colors.end(), {ca, cb, cc});
-  m.uvs.insert(m.uvs.end(), {glm::vec2(a.x, a.z) * k, glm::vec2(b.x, b.z) * k, glm::vec2(c.x, c.z) * k});
+  m.positions.insert(m.positions.end(), {a, c, b});
+  m.normals.insert(m.normals.end(), {na, nc, nb});
+  m.colors.insert(m.colors.end(), {ca, cc, cb});
+  m.uvs.insert(m.uvs.end(), {glm::vec2(a.x, a.z) * k, glm::vec2(c.x, c.z) * k, glm::vec2(b.x, b.z) * k});
 }
 
 std::vector<glm::vec4> World::_gen_tangents(const std::vector<glm::vec3>& verts, const std::vector<glm::vec3>& norms,

@@ -161,8 +161,9 @@ void World::_update_near_field(double px, double pz) {
       auto col = [&](glm::vec3 p, size_t k, float ny) { return _nf_col(p.x, p.z, nf_h[k], ny, rel[k], fade[k]); };
       glm::vec4 c00 = col(p00, k00, a00.y), c10 = col(p10, k10, a10.y), c11 = col(p11, k11, a11.y);
       glm::vec4 c01 = col(p01, k01, b01.y);
-      vert(p00, a00, c00), vert(p10, a10, c10), vert(p11, a11, c11);
-      vert(p00, b00, c00), vert(p11, b11, c11), vert(p01, b01, c01);
+      // Stored counter-clockwise seen from above, as _add_tri does: A = (p00, p10, p11), B = (p00, p11, p01).
+      vert(p00, a00, c00), vert(p11, a11, c11), vert(p10, a10, c10);
+      vert(p00, b00, c00), vert(p01, b01, c01), vert(p11, b11, c11);
       coll.insert(coll.end(), {p00, p10, p11, p00, p11, p01});
     }
 

@@ -71,9 +71,12 @@ TEST_F(ChunkTest, VisibleDiagonalAlternatesCollisionKeepsOne) {
       const glm::vec3* t = &a.positions[size_t(6 * (10 * j + i))];
       bool odd = (i + j) % 2 == 1;
       // Odd cells: (p00, p10, p01), (p10, p11, p01); even cells share the p00-p11 diagonal.
-      EXPECT_NEAR(t[0].y, odd ? H(i, j) : H(i, j), 1e-4);
-      EXPECT_NEAR(t[2].y, odd ? H(i, j + 1) : H(i + 1, j + 1), 1e-4);
+      // Each is stored counter-clockwise from above: first, third, second vertex.
+      EXPECT_NEAR(t[0].y, H(i, j), 1e-4);
+      EXPECT_NEAR(t[1].y, odd ? H(i, j + 1) : H(i + 1, j + 1), 1e-4);
+      EXPECT_NEAR(t[2].y, H(i + 1, j), 1e-4);
       EXPECT_NEAR(t[3].y, odd ? H(i + 1, j) : H(i, j), 1e-4);
+      for (int k = 0; k < 6; k += 3) EXPECT_GT(glm::cross(t[k + 1] - t[k], t[k + 2] - t[k]).y, 0.0f);
       // Collision at the centre of an inner cell lies on the p00-p11 diagonal whatever the parity.
       if (i == 0 || j == 0 || i == 9 || j == 9) continue;
       double cx = 128 + 6.4 * i + 3.2, cz = -192 + 6.4 * j + 3.2;
@@ -114,12 +117,14 @@ TEST_F(ChunkTest, SkirtHangsUnderEveryBorder) {
   }
   // First quad: x = 0.06, z from 0 to 6.4; top 12 cm and bottom 3 m below the border heights.
   double h0 = w.height_at(64, 64), h1 = w.height_at(64, 64 + 6.4);
+  // (t0, t1, b1) and (t0, b1, b0), stored first, third, second.
   EXPECT_NEAR(sk.positions[0].y, h0 - 0.12, 1e-4);
-  EXPECT_NEAR(sk.positions[1].y, h1 - 0.12, 1e-4);
-  EXPECT_NEAR(sk.positions[2].y, h1 - 3.0, 1e-4);
-  EXPECT_NEAR(sk.positions[5].y, h0 - 3.0, 1e-4);
-  EXPECT_EQ(sk.colors[0], sk.colors[2]);
-  EXPECT_EQ(sk.colors[3], sk.colors[4]);
+  EXPECT_NEAR(sk.positions[1].y, h1 - 3.0, 1e-4);
+  EXPECT_NEAR(sk.positions[2].y, h1 - 0.12, 1e-4);
+  EXPECT_NEAR(sk.positions[4].y, h0 - 3.0, 1e-4);
+  EXPECT_EQ(sk.colors[0], sk.colors[1]);
+  EXPECT_EQ(sk.colors[3], sk.colors[5]);
+  EXPECT_EQ(sk.colors[0], surface_of(w, 1, 1).colors[0]);  // the border vertex's colour
 }
 
 TEST_F(ChunkTest, AllSeaChunk) {
@@ -232,11 +237,14 @@ TEST(MeshHelpers, AddTriTakesUvsFromPositions) {
   eng::MeshArrays m;
   World::_add_tri(m, {10.7f, 1, 0}, {0, 2, 21.4f}, {-5.35f, 3, 5.35f}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0},
                   glm::vec4(1), glm::vec4(0.5f), glm::vec4(0.25f));
+  // Stored a, c, b: counter-clockwise for the renderer when a, b, c run clockwise from the front.
   ASSERT_EQ(m.positions.size(), 3u);
+  EXPECT_EQ(m.positions[1], glm::vec3(-5.35f, 3, 5.35f));
   EXPECT_NEAR(m.uvs[0].x, 1.0f, 1e-6f);
-  EXPECT_NEAR(m.uvs[1].y, 2.0f, 1e-6f);
-  EXPECT_NEAR(m.uvs[2].x, -0.5f, 1e-6f);
-  EXPECT_EQ(m.colors[1], glm::vec4(0.5f));
+  EXPECT_NEAR(m.uvs[2].y, 2.0f, 1e-6f);
+  EXPECT_NEAR(m.uvs[1].x, -0.5f, 1e-6f);
+  EXPECT_EQ(m.colors[2], glm::vec4(0.5f));
+  EXPECT_EQ(m.colors[1], glm::vec4(0.25f));
 }
 
 }  // namespace

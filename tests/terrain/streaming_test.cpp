@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/core/clock.h"
 #include "engine/render/material.h"
 #include "tests/terrain/world_scene.h"
 
@@ -121,10 +122,12 @@ TEST_F(StreamTest, ChunksBeyondFourAreFreedWithTheirContent) {
   EXPECT_FALSE(w.chunks.count({-3, 0}));
   EXPECT_FALSE(edge_node);
   EXPECT_FALSE(tree->alive);
-  EXPECT_TRUE(w.trees.empty());
+  EXPECT_EQ(std::count(w.trees.begin(), w.trees.end(), tree), 0);
   EXPECT_FALSE(rock->node);
-  ASSERT_EQ(w.rocks.size(), 1u);
-  EXPECT_EQ(w.rocks.front(), keep);
+  EXPECT_EQ(std::count(w.rocks.begin(), w.rocks.end(), rock), 0);
+  EXPECT_EQ(std::count(w.rocks.begin(), w.rocks.end(), keep), 1);
+  for (const auto& r : w.rocks) EXPECT_TRUE(r == keep || w.chunks.count(r->key)) << r->key.x << "," << r->key.y;
+  for (const auto& t : w.trees) EXPECT_TRUE(w.chunks.count(t->key));
   for (const auto& [k, c] : w.chunks) {
     EXPECT_LE(std::abs(k.x - 2), 4);
     EXPECT_LE(std::abs(k.y), 4);
@@ -186,16 +189,20 @@ TEST(MemoryBudget, HysteresisBetweenTheMarks) {
 }
 
 TEST_F(StreamTest, MemoryIsCheckedEvery120FramesFromTheProcess) {
-  // The test process is far below 150 MiB, so a check restores a lowered budget.
-  w.gen_budget = 1;
-  w.mem_warn = 0;
-  w._step_with_player({5000, 5000}, 0.016);  // at sea: a cheap frame
-  EXPECT_EQ(w.mem_warn, 1);
-  EXPECT_EQ(w.gen_budget, 1);  // no check on frame 1
-  w.mem_warn = 119;
-  w._step_with_player({5000, 5000}, 0.016);
-  EXPECT_EQ(w.mem_warn, 120);
-  EXPECT_EQ(w.gen_budget, 2);
+  double mib = double(eng::static_memory_bytes()) / 1048576.0;
+  ASSERT_GT(mib, 1.0);  // the process's memory is readable
+  for (int start : {1, 2}) {
+    w.gen_budget = start;
+    w.mem_warn = 0;
+    w._step_with_player({5000, 5000}, 0.016);  // at sea: a cheap frame
+    EXPECT_EQ(w.mem_warn, 1);
+    EXPECT_EQ(w.gen_budget, start);  // no check on frame 1
+    w.mem_warn = 119;
+    w._step_with_player({5000, 5000}, 0.016);
+    EXPECT_EQ(w.mem_warn, 120);
+    int want = mib > 260.0 ? 1 : mib < 150.0 ? 2 : start;
+    EXPECT_EQ(w.gen_budget, want) << mib << " MiB";
+  }
 }
 
 TEST(ChunkKeys, FloorTowardMinusInfinity) {

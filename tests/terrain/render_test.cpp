@@ -1,0 +1,140 @@
+// The world's shaders on a real GL context: the fog curve measured in pixels, and the ground
+// seen from the spawn point (saved for looking at under $JAZIRA_WORKSPACE/shots or /tmp).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/app/window.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
+#include "tests/terrain/world_scene.h"
+
+namespace jz {
+namespace {
+
+struct Gl {
+  eng::Window window;
+  eng::Renderer renderer;
+  bool ok = false;
+  Gl() {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    eng::WindowConfig cfg;
+    cfg.width = 480;
+    cfg.height = 270;
+    cfg.resizable = false;
+    ok = window.open(cfg) && renderer.init();
+  }
+  static Gl& get() {
+    static Gl gl;
+    return gl;
+  }
+};
+
+glm::vec4 pixel(const eng::Image& frame, int x, int y_from_top) {
+  return frame.get_pixel(x, frame.height() - 1 - y_from_top) * 255.0f;
+}
+
+float srgb(float linear) {
+  return linear <= 0.0031308f ? 12.92f * linear : 1.055f * std::pow(linear, 1.0f / 2.4f) - 0.055f;
+}
+
+// Lit by a white ambient only, with black albedo fogging toward white: the pixel shows f itself.
+TEST(GroundShader, FogFactorByViewDepth) {
+  ASSERT_TRUE(Gl::get().ok);
+  test::use_empty_user_data();
+  eng::SceneTree tree;
+  auto scene = std::make_unique<eng::Node>("scene");
+  eng::Node* root = scene.get();
+  tree.change_scene(std::move(scene));
+  auto* holder = root->add(std::make_unique<eng::EnvironmentHolder>("env"));
+  holder->environment = std::make_shared<eng::Environment>();
+  holder->environment->background = eng::Environment::Background::Color;
+  holder->environment->ambient_color = glm::vec3(1.0f);
+  holder->environment->ambient_sky_contribution = 0.0f;
+  World w;  // never added: fog_mat works without the set-up
+  auto mat = w.fog_mat("", {0, 0, 0, 1}, 1.0, 0.0);
+  mat->set_param("fog_col", glm::vec3(1.0f));
+  mat->set_param("no_spec", 1.0f);
+  auto* cam = root->add(std::make_unique<eng::Camera>("cam"));
+  cam->far_plane = 5000.0f;
+  cam->make_current();
+  auto* wall = root->add(std::make_unique<eng::MeshInstance>("wall"));
+  wall->mesh = eng::make_quad({4000.0f, 4000.0f});
+  wall->material_override = mat;
+
+  struct Case {
+    float depth, f;
+  } cases[] = {{10, 0}, {39, 0}, {100, 0.03687f}, {170, 0.15625f}, {300, 0.5f}, {430, 0.84375f}, {559, 1.0f}, {900, 1.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "depth " << c.depth);
+    wall->set_position({0, 0, -c.depth});
+    Gl::get().renderer.render(tree, 480, 270);
+    eng::Image frame = Gl::get().renderer.read_frame();
+    glm::vec4 p = pixel(frame, 240, 135);
+    EXPECT_NEAR(p.r, 255.0f * srgb(c.f), 3.0f);
+    EXPECT_NEAR(p.g, p.r, 1.0f);
+  }
+}
+
+// The ground from the spawn point after the disc has streamed in: no failed shader (magenta),
+// sky above, ground below, and the frame saved to look at.
+TEST(GroundShader, SpawnViewShowsGroundFogAndFarField) {
+  ASSERT_TRUE(Gl::get().ok);
+  test::WorldScene s;
+  World& w = *s.world;
+  auto* holder = s.root->add(std::make_unique<eng::EnvironmentHolder>("env"));
+  auto env = holder->environment = std::make_shared<eng::Environment>();
+  env->background = eng::Environment::Background::Color;
+  env->background_color = {0.78f, 0.86f, 0.94f};
+  env->ambient_color = {0.6f, 0.66f, 0.74f};
+  env->ambient_energy = 0.85f;
+  env->ambient_sky_contribution = 0.0f;
+  env->fog_enabled = true;
+  env->fog_color = {0.72f, 0.82f, 0.91f};
+  env->fog_depth_begin = 45.0f;
+  env->fog_depth_end = 620.0f;
+  s.sun->energy = 1.6f;
+  s.sun->color = {1.0f, 0.96f, 0.88f};
+
+  double x = w.start_xz.x, z = w.start_xz.y;
+  for (int f = 0; f < 25; ++f) {
+    w._step_with_player({x, z}, 1.0 / 60.0);
+    s.end_frame();
+  }
+  ASSERT_EQ(w.chunks.size(), 37u);
+  auto* cam = s.root->add(std::make_unique<eng::Camera>("cam"));
+  cam->far_plane = 1600.0f;
+  cam->fov_deg = 68.0f;
+  float eye_y = float(w.ground_at(x, z) + 3.0);
+  cam->transform = eng::Transform3D::looking_at({float(x), eye_y, float(z)}, {float(x) + 40.0f, eye_y - 4.0f, float(z) - 100.0f});
+  cam->make_current();
+  Gl::get().renderer.render(*s.tree, 480, 270);
+  eng::Image frame = Gl::get().renderer.read_frame();
+  eng::Image shot = frame;
+  shot.flip_y();
+  const char* ws = std::getenv("JAZIRA_WORKSPACE");
+  std::string out = std::string(ws ? ws : "/tmp") + "/terrain_spawn.png";
+  shot.converted(eng::Image::Format::RGB8).save_png(out);
+
+  int magenta = 0;
+  for (int y = 0; y < frame.height(); ++y)
+    for (int xx = 0; xx < frame.width(); ++xx) {
+      glm::vec4 p = pixel(frame, xx, y);
+      magenta += p.r > 200 && p.g < 60 && p.b > 200;
+    }
+  EXPECT_EQ(magenta, 0);
+  // Ground in the lower part of the frame is darker and greener than the sky's pale blue.
+  int sky = 0, ground = 0;
+  for (int xx = 0; xx < frame.width(); ++xx) {
+    sky += pixel(frame, xx, 2).b > 200.0f;
+    glm::vec4 g = pixel(frame, xx, frame.height() - 3);
+    ground += g.b < 150.0f && g.b < g.r;
+  }
+  EXPECT_GT(sky, frame.width() / 3);
+  EXPECT_GT(ground, frame.width() / 2);
+}
+
+}  // namespace
+}  // namespace jz
