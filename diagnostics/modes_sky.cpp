@@ -1,4 +1,6 @@
 // Sky and fog studies.
+#include <cmath>
+
 #include "diagnostics/modes.h"
 #include "diagnostics/shots.h"
 #include "engine/core/log.h"
@@ -12,9 +14,10 @@ eng::Task<> run_horizon(Shots& s) {
   co_await s._w(2.5);
   World* w = s.world();
   Player* p = s.player();
-  glm::dvec2 start = w->start_xz;
-  s.place(start.x, start.y);
-  co_await s._w(1.0);
+  // The plains start point, looking outward over the island toward the sea.
+  glm::dvec2 start = w->start_for("plains");
+  co_await s._teleport(start.x, start.y);
+  p->cam_yaw = static_cast<float>(std::atan2(-start.x, -start.y));
   p->cam_pitch = -0.03f;
   p->cam_dist = 7.0f;
   p->_update_camera(0.016);
