@@ -1,0 +1,151 @@
+// Chopping modes: fell a forest tree by the world's own chop and by the player's attacks,
+// printing hit points and wood as they change.
+#include "diagnostics/modes_content.h"
+
+#include <cmath>
+#include <limits>
+
+#include "diagnostics/shots.h"
+#include "engine/core/log.h"
+#include "hud/hud.h"
+#include "player/player.h"
+#include "terrain/world.h"
+
+namespace jz {
+
+namespace {
+
+constexpr double FOREST_X = 520.0, FOREST_Z = 380.0;
+constexpr double DIRECT_REACH = 3.0;
+constexpr double DIRECT_POWER = 2.2;
+constexpr int DIRECT_CHOPS = 10;
+constexpr int CHOP_ATTACKS = 8;
+constexpr int SHOT_ATTACKS = 4;
+
+int wood_of(Shots& s) { return s.hud() ? s.hud()->wood : 0; }
+
+double dist_to(Shots& s, const TreeRecord& t) { return glm::distance(s.player()->global_position(), t.pos); }
+
+// Turns the player's facing toward the tree; returns the facing yaw.
+float face(Player& p, const TreeRecord& t) {
+  glm::vec3 d = t.pos - p.global_position();
+  p.facing_y = std::atan2(-d.x, -d.z);
+  return p.facing_y;
+}
+
+// One attack of the player's current weapon. The swing and its hit are the player's; until
+// the player can attack, each attack says so and strikes nothing.
+void attack(Shots& s) {
+  static bool said = false;
+  if (!said) eng::log("ATTACK not built yet: the player has no swing");
+  said = true;
+}
+
+std::string weapon_of(Shots& s) { return s.player()->weapon.empty() ? "hands" : s.player()->weapon; }
+
+}  // namespace
+
+std::shared_ptr<TreeRecord> _nearest_tree(Shots& s, const TreeRecord* other_than) {
+  World* w = s.world();
+  Player* p = s.player();
+  if (!w || !p) return nullptr;
+  std::shared_ptr<TreeRecord> best;
+  double best_d = std::numeric_limits<double>::max();
+  for (const auto& t : w->trees) {
+    if (!t->alive || t.get() == other_than) continue;
+    double d = dist_to(s, *t);
+    if (d < best_d) best_d = d, best = t;
+  }
+  return best;
+}
+
+eng::Task<> run_chop(Shots& s) {
+  co_await s._w(2.5);
+  World* w = s.world();
+  Player* p = s.player();
+  if (!w || !p) {
+    eng::log("CHOP no world or player");
+    s.end();
+    co_return;
+  }
+  co_await s._teleport(FOREST_X, FOREST_Z);
+  co_await s._w(1.0);
+  std::shared_ptr<TreeRecord> tree = _nearest_tree(s);
+  if (!tree) {
+    eng::log("CHOP no tree found, trees=", w->trees.size());
+    s.end();
+    co_return;
+  }
+  eng::log("CHOP nearest dist=", eng::fixed(dist_to(s, *tree), 2), " hp=", eng::fixed(tree->hp, 2),
+           " s=", eng::fixed(tree->s, 3), " wood=", wood_of(s));
+
+  for (int i = 0; i < DIRECT_CHOPS; ++i) {
+    glm::vec3 from = p->global_position();
+    HitTarget hit = w->chop(from, tree->pos - from, DIRECT_REACH, DIRECT_POWER);
+    eng::log("CHOP direct ", i, " hit=", eng::boolword(bool(hit)), " hp=", eng::fixed(tree->hp, 2),
+             " alive=", eng::boolword(tree->alive), " wood=", wood_of(s), " drops=", w->drops.size());
+    co_await s._w(0.15);
+  }
+  co_await s._w(1.6);
+  eng::log("CHOP after_magnet_wait wood=", wood_of(s), " drops=", w->drops.size());
+
+  std::shared_ptr<TreeRecord> second = _nearest_tree(s, tree.get());
+  if (second) {
+    co_await s._teleport(second->pos.x - 1.6, second->pos.z);
+    co_await s._w(0.8);
+    face(*p, *second);
+    eng::log("CHOP target2 dist=", eng::fixed(dist_to(s, *second), 2), " hp=", eng::fixed(second->hp, 2));
+    for (int i = 0; i < CHOP_ATTACKS; ++i) {
+      attack(s);
+      co_await s._w(1.3);
+      eng::log("CHOP attack ", i, " hp=", eng::fixed(second->hp, 2), " alive=", eng::boolword(second->alive),
+               " wood=", wood_of(s), " weapon=", weapon_of(s));
+    }
+  } else {
+    eng::log("CHOP target2 none");
+  }
+  eng::log("CHOP_DONE");
+  s.end();
+}
+
+eng::Task<> run_chopshot(Shots& s) {
+  co_await s._w(2.5);
+  World* w = s.world();
+  Player* p = s.player();
+  if (!w || !p) {
+    eng::log("CHOPSHOT no world or player");
+    s.end();
+    co_return;
+  }
+  co_await s._teleport(FOREST_X, FOREST_Z);
+  co_await s._w(1.2);
+  if (HUD* h = s.hud()) h->set_wood(0);
+  std::shared_ptr<TreeRecord> tree = _nearest_tree(s);
+  if (!tree) {
+    eng::log("CHOPSHOT no tree");
+    s.end();
+    co_return;
+  }
+  co_await s._teleport(tree->pos.x - 1.9, tree->pos.z);
+  co_await s._w(0.8);
+  float yaw = face(*p, *tree);
+  p->cam_yaw = yaw + float(M_PI);
+  p->cam_pitch = -0.12f;
+  p->cam_dist = 4.2f;
+  co_await s._w(0.6);
+  co_await s.shot("chop_0_before");
+  for (int i = 0; i < SHOT_ATTACKS; ++i) {
+    attack(s);
+    co_await s._w(1.0);
+    eng::log("CHOPSHOT punch ", i, " hp=", eng::fixed(tree->hp, 2), " wood=", wood_of(s));
+  }
+  co_await s._w(0.3);
+  co_await s.shot("chop_1_fallen");
+  co_await s._w(1.6);
+  eng::log("CHOPSHOT final wood=", wood_of(s), " drops=", w->drops.size());
+  co_await s.shot("chop_2_collected");
+  eng::log("CHOPSHOT_DONE");
+  s.end();
+}
+
+}  // namespace jz

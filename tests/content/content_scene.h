@@ -1,0 +1,46 @@
+#pragma once
+// A game scene cut down to the world's content: a sun and the real world (its set-up builds
+// the tree meshes, the shop and the village), stepped by a scene tree with no window.
+#include <cmath>
+#include <memory>
+
+#include "engine/render/nodes.h"
+#include "engine/scene/scene_tree.h"
+#include "terrain/world.h"
+
+namespace jz::test {
+
+struct ContentScene {
+  eng::SceneTree tree;
+  eng::Node* scene = nullptr;
+  World* world = nullptr;
+
+  ContentScene() {
+    tree.change_scene(std::make_unique<eng::Node>("Main"));
+    scene = tree.current_scene();
+    auto sun = std::make_unique<eng::DirectionalLight>("Sun");
+    sun->set_rotation({-0.9f, 0.6f, 0.0f});
+    scene->add(std::move(sun));
+    world = scene->add(std::make_unique<World>());
+  }
+
+  // The first chunk, scanning outward from (x, z), whose centre lies in biome b.
+  ChunkKey find_chunk(int b, double x, double z, int radius = 12) const {
+    ChunkKey c0 = World::chunk_key(x, z);
+    for (int r = 0; r <= radius; ++r)
+      for (int dz = -r; dz <= r; ++dz)
+        for (int dx = -r; dx <= r; ++dx) {
+          if (std::max(std::abs(dx), std::abs(dz)) != r) continue;
+          ChunkKey k{c0.x + dx, c0.y + dz};
+          if (world->biome_at(CHUNK * k.x + CHUNK / 2, CHUNK * k.y + CHUNK / 2) == b) return k;
+        }
+    return {1 << 20, 1 << 20};
+  }
+
+  ChunkRecord& build(ChunkKey k) {
+    world->_build_chunk(k.x, k.y);
+    return world->chunks.at(k);
+  }
+};
+
+}  // namespace jz::test
