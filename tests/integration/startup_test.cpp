@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "tests/support/run_game.h"
 
 namespace {
@@ -52,6 +54,23 @@ TEST(Startup, AModeNotBuiltSaysSoAndExitsWithThree) {
   EXPECT_TRUE(run.has_line("MODE_NOT_BUILT --birds")) << run.out;
   EXPECT_EQ(run.exit_code, 3);
   for (const std::string& l : run.lines()) EXPECT_EQ(l.find("_DONE"), std::string::npos) << l;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Startup, ADamagedSaveFileIsReadAsMissing) {
+  auto dir = jztest::scratch_dir("startup_damaged_save");
+  std::filesystem::create_directories(dir / "data" / "jazira");
+  {
+    std::ofstream f(dir / "data" / "jazira" / "save.cfg");
+    f << "[player]\nskin=3\nthis line is not a key\n\x01\x02 garbage";
+  }
+  jztest::GameRun run = jztest::run_game("--nohud", dir, 5);
+  EXPECT_EQ(run.exit_code, 124) << "the game should start and keep running\n" << run.out;
+  EXPECT_FALSE(run.with_prefix("CONFIG damaged").empty()) << run.out;
+  EXPECT_EQ(run.with_prefix("STAGE ").size(), 6u) << run.out;
 }
 
 }  // namespace
