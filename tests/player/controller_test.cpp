@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "hud/hud.h"
 #include "tests/player/player_rig.h"
 
 namespace jz::test {
@@ -362,6 +363,36 @@ TEST(PlayerController, StanceTogglesBackToStanding) {
   EXPECT_EQ(r.player->stance, 2);
   r.player->set_stance(2);
   EXPECT_EQ(r.player->stance, 0);
+}
+
+}  // namespace
+}  // namespace jz::test
+
+namespace jz::test {
+namespace {
+
+TEST(PlayerController, HudRunBandAndDamageFlash) {
+  PlayerRig r;
+  HUD* hud = r.scene->add(std::make_unique<HUD>());
+  r.player->hud = hud;
+  r.land();
+  r.add_platform();
+  hud->sprint_on = true;
+  r.walk_toward_plus_x();
+  r.tick(10);
+  EXPECT_NEAR(r.player->move_speed_now, SPRINT_SPEED, 1e-4);
+  hud->sprint_on = false;
+  hud->run_on = true;
+  r.tick(2);
+  EXPECT_NEAR(r.player->move_speed_now, RUN_SPEED, 1e-4);
+
+  r.player->set_move(0.0f, 0.0f);
+  r.tick(30);
+  ASSERT_LT(hud->flash->modulate.a, 0.01f);
+  land_at_speed(r, -25.0f);
+  r.tree.step(0.05);
+  EXPECT_NEAR(r.player->hp, 76.0f, 1e-3);
+  EXPECT_GT(hud->flash->modulate.a, 0.2f) << "the landing flashes the damage overlay";
 }
 
 }  // namespace
