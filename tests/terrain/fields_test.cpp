@@ -1,0 +1,300 @@
+// Far field, near-field patch, ground detail and water.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/physics/bodies.h"
+#include "engine/physics/shape.h"
+#include "engine/render/material.h"
+#include "tests/terrain/world_scene.h"
+
+namespace jz {
+namespace {
+
+using test::WorldScene;
+
+constexpr glm::dvec2 FOREST_PT{300, 4}, DESERT_PT{1, 1}, AT_SEA{5000, 5000};
+
+struct FieldTest : testing::Test {
+  WorldScene s;
+  World& w = *s.world;
+  glm::dvec2 snow_pt = w.start_for("snow");
+};
+
+// ---- far field ----
+
+TEST_F(FieldTest, FarFieldSinksTenMetresNearTheAnchor) {
+  w._rebuild_farfield(37, -20);
+  EXPECT_EQ(w.far_cx, 0.0);
+  EXPECT_EQ(w.far_cz, -128.0);
+  EXPECT_EQ(w.far->position(), glm::vec3(0, 0, -128));
+  const eng::MeshArrays& a = w.far->mesh->surface_arrays(0);
+  EXPECT_EQ(a.positions.size(), 1152u * 3);
+  int near = 0, ring = 0, outer = 0;
+  for (const glm::vec3& p : a.positions) {
+    int gi = int(std::lround(p.x / 128.0)), gj = int(std::lround(p.z / 128.0));
+    double true_h = w.height_at(128.0 * gi, -128.0 + 128.0 * gj);
+    double drop = true_h - p.y;
+    double vd = 128.0 * std::sqrt(double(gi * gi + gj * gj));
+    if (vd <= 200.0) {
+      EXPECT_NEAR(drop, 10.0, 1e-3) << gi << "," << gj;
+      ++near;
+    } else if (std::abs(gi) + std::abs(gj) == 2 && (gi == 0 || gj == 0)) {
+      EXPECT_NEAR(drop, 3.7, 1e-3) << gi << "," << gj;
+      ++ring;
+    } else {
+      EXPECT_NEAR(drop, 1.0, 1e-3) << gi << "," << gj;
+      ++outer;
+    }
+  }
+  EXPECT_GT(near, 0);
+  EXPECT_GT(ring, 0);
+  EXPECT_GT(outer, 0);
+}
+
+TEST_F(FieldTest, FarFieldAtSeaIsSeaBlueUnderTheWater) {
+  w._rebuild_farfield(AT_SEA.x, AT_SEA.y);
+  const eng::MeshArrays& a = w.far->mesh->surface_arrays(0);
+  for (size_t v = 0; v < a.positions.size(); ++v) {
+    ASSERT_LE(a.positions[v].y, -81.0f + 1e-3f);
+    float shade = 0.62f + 0.38f * a.normals[v].y;
+    ASSERT_NEAR(a.colors[v].r, 0.09f * shade, 1e-5f);
+    ASSERT_NEAR(a.colors[v].g, 0.3f * shade, 1e-5f);
+    ASSERT_NEAR(a.colors[v].b, 0.45f * shade, 1e-5f);
+  }
+}
+
+TEST_F(FieldTest, FarFieldRebuildsOnlyPast128Metres) {
+  struct Step {
+    double x, z;
+    bool rebuilt;
+    double anchor_x;
+  } steps[] = {{5000, 5000, true, 4992},   {5000, 5000, false, 4992}, {5120, 5000, false, 4992},
+               {5120, 5120, false, 4992},  {5120.5, 5000, true, 5120}, {5120.5, 5000, false, 5120},
+               {4991.9, 5000, true, 4864}};
+  const eng::Mesh* last = nullptr;
+  for (const Step& st : steps) {
+    SCOPED_TRACE(testing::Message() << st.x << "," << st.z);
+    w._step_with_player({st.x, st.z}, 0.016);
+    ASSERT_NE(w.far->mesh, nullptr);
+    EXPECT_EQ(w.far->mesh.get() != last, st.rebuilt);
+    EXPECT_EQ(w.far_cx, st.anchor_x);
+    last = w.far->mesh.get();
+  }
+}
+
+// ---- near field ----
+
+TEST_F(FieldTest, PatchBorderIsTheTrueHeightInteriorCarriesReliefAndLift) {
+  w._update_near_field(FOREST_PT.x, FOREST_PT.y);
+  ASSERT_EQ(w.nf_h.size(), 841u);
+  EXPECT_EQ(w.nf_x0, 300.0 - 28.0);
+  EXPECT_EQ(w.nf_z0, 4.0 - 28.0);
+  EXPECT_DOUBLE_EQ(w.nf_amp, 0.54);
+  double sum = 0;
+  for (int j = 0; j < 29; ++j)
+    for (int i = 0; i < 29; ++i) {
+      double x = w.nf_x0 + 2 * i, z = w.nf_z0 + 2 * j, h = w.nf_h[size_t(29 * j + i)];
+      sum += h;
+      if (i == 0 || j == 0 || i == 28 || j == 28) {
+        EXPECT_EQ(h, w.height_at(x, z)) << i << "," << j;
+      } else if (i >= 5 && j >= 5 && i <= 23 && j <= 23) {
+        double hd = std::max(w._nf_coarse(x, z), w.height_at(x, z)) + 0.06 + 0.54 * w._nf_relief(x, z);
+        EXPECT_NEAR(h, hd, 1e-9) << i << "," << j;
+      }
+    }
+  EXPECT_NEAR(w.nf_avg, sum / 841, 1e-9);
+  EXPECT_TRUE(w.nf_node->visible);
+  EXPECT_EQ(w.nf_mi->name(), "NFMesh");
+  EXPECT_EQ(w.nf_shape->name(), "NFColl");
+  EXPECT_EQ(w.nf_mi->mesh->surface_material(0), w.chunk_material(4, 0));
+  // The walkable surface follows the patch inside it.
+  EXPECT_NEAR(w.ground_at(301.3, 2.7), std::max(0.0, w.nf_surface(301.3, 2.7)), 1e-12);
+}
+
+TEST_F(FieldTest, CoarseHeightFollowsTheChunkGrid) {
+  for (auto [x, z] : {std::pair{12.8, -6.4}, {64.0, 64.0}, {-19.2, 32.0}})
+    EXPECT_NEAR(w._nf_coarse(x, z), w.height_at(x, z), 1e-9);
+  double a = w.height_at(6.4, 0), b = w.height_at(12.8, 0);
+  EXPECT_NEAR(w._nf_coarse(9.6, 0), (a + b) / 2, 1e-9);
+}
+
+TEST_F(FieldTest, ReliefAmplitudeByBiome) {
+  struct Case {
+    glm::dvec2 p;
+    double amp;
+  } cases[] = {{FOREST_PT, 0.54}, {DESERT_PT, 0.85}, {snow_pt, 0.62}, {w.start_for("plains"), 0.54}};
+  for (const Case& c : cases) {
+    w.nf_center = {1e9, 1e9};
+    w._update_near_field(c.p.x, c.p.y);
+    EXPECT_DOUBLE_EQ(w.nf_amp, c.amp) << c.p.x << "," << c.p.y;
+  }
+}
+
+TEST_F(FieldTest, PadsLeaveTheirCellsOpen) {
+  w.pads = {{FOREST_PT.x, FOREST_PT.y, 6.0, 30.0}};
+  w._update_near_field(FOREST_PT.x, FOREST_PT.y);
+  int skipped = 0;
+  for (int j = 0; j < 28; ++j)
+    for (int i = 0; i < 28; ++i)
+      skipped += std::hypot(w.nf_x0 + 2 * i + 1 - FOREST_PT.x, w.nf_z0 + 2 * j + 1 - FOREST_PT.y) < 6.0;
+  EXPECT_GT(skipped, 20);
+  const eng::MeshArrays& a = w.nf_mi->mesh->surface_arrays(0);
+  EXPECT_EQ(a.positions.size(), size_t(6 * (784 - skipped)));
+  for (size_t k = 0; k < a.positions.size(); k += 3) {
+    glm::vec3 c = (a.positions[k] + a.positions[k + 1] + a.positions[k + 2]) / 3.0f;
+    ASSERT_GE(std::hypot(c.x - FOREST_PT.x, c.z - FOREST_PT.y), 6.0 - 2.0);
+  }
+  EXPECT_EQ(w.nf_shape->shape->triangle_count(), 2 * (784 - skipped));
+  // The surface still answers from the stored heights there.
+  EXPECT_TRUE(w.nf_covers(FOREST_PT.x, FOREST_PT.y));
+  EXPECT_NEAR(w.ground_at(FOREST_PT.x, FOREST_PT.y), w.nf_surface(FOREST_PT.x, FOREST_PT.y), 1e-12);
+}
+
+TEST_F(FieldTest, PatchFacesUpWithHealthyNormals) {
+  w._update_near_field(FOREST_PT.x, FOREST_PT.y);
+  const eng::MeshArrays& a = w.nf_mi->mesh->surface_arrays(0);
+  ASSERT_EQ(a.tangents.size(), a.positions.size());
+  for (size_t k = 0; k < a.positions.size(); k += 3) {
+    ASSERT_GT(glm::cross(a.positions[k + 1] - a.positions[k], a.positions[k + 2] - a.positions[k]).y, 0.0f);
+    for (size_t v = k; v < k + 3; ++v) {
+      ASSERT_NEAR(glm::length(a.normals[v]), 1.0f, 1e-4f);
+      ASSERT_GT(a.normals[v].y, 0.0f);
+      ASSERT_NEAR(a.uvs[v].x, a.positions[v].x / 2.5f, 1e-4f);
+    }
+  }
+}
+
+TEST_F(FieldTest, PatchRebuildsEvery14MetresOnWholeCells) {
+  w._update_near_field(FOREST_PT.x, FOREST_PT.y);
+  const eng::Mesh* first = w.nf_mi->mesh.get();
+  w._update_near_field(FOREST_PT.x + 13.9, FOREST_PT.y);
+  EXPECT_EQ(w.nf_mi->mesh.get(), first);
+  double x0 = w.nf_x0;
+  w._update_near_field(FOREST_PT.x + 14.0, FOREST_PT.y);
+  EXPECT_NE(w.nf_mi->mesh.get(), first);
+  EXPECT_EQ(w.nf_x0 - x0, 14.0);  // seven whole cells: grid points keep their world positions
+}
+
+TEST_F(FieldTest, OverTheSeaThePatchHidesAndKeepsItsCollision) {
+  w._update_near_field(FOREST_PT.x, FOREST_PT.y);
+  auto shape = w.nf_shape->shape;
+  w._update_near_field(AT_SEA.x, AT_SEA.y);
+  EXPECT_TRUE(w.nf_h.empty());
+  EXPECT_FALSE(w.nf_node->visible);
+  EXPECT_EQ(w.nf_shape->shape, shape);
+  EXPECT_FALSE(w.nf_covers(AT_SEA.x, AT_SEA.y));
+  EXPECT_EQ(w.ground_at(AT_SEA.x, AT_SEA.y), 0.0);
+  w._update_near_field(FOREST_PT.x, FOREST_PT.y);
+  EXPECT_TRUE(w.nf_node->visible);
+}
+
+TEST_F(FieldTest, PatchCollisionAnswersRays) {
+  w._update_near_field(FOREST_PT.x, FOREST_PT.y);
+  for (auto [dx, dz] : {std::pair{0.0, 0.0}, {5.3, -7.1}, {-11.0, 9.5}}) {
+    double x = FOREST_PT.x + dx, z = FOREST_PT.y + dz;
+    eng::RayHit hit = s.ray_down(x, z);
+    ASSERT_TRUE(hit.hit);
+    EXPECT_NEAR(hit.position.y, w.nf_surface(x, z), 0.15) << dx << "," << dz;
+  }
+}
+
+// ---- ground detail ----
+
+TEST(DetailSeeds, LumpsCutTowardZeroGrassFloors) {
+  struct Case {
+    double ax, bx;
+    bool lumps_same, grass_same;
+  } cases[] = {{-4, 4, true, false}, {-8.9, 8.9, true, false}, {2, 8.9, true, true},
+               {9.1, 8.9, false, true}, {-9.1, -8.9, false, true}, {13.5, 12.5, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.ax << " vs " << c.bx);
+    EXPECT_EQ(World::_detail_seed(c.ax, 0) == World::_detail_seed(c.bx, 0), c.lumps_same);
+    EXPECT_EQ(World::_grass_seed(c.ax, 0) == World::_grass_seed(c.bx, 0), c.grass_same);
+    EXPECT_EQ(World::_detail_seed(0, c.ax) == World::_detail_seed(0, c.bx), c.lumps_same);
+  }
+  EXPECT_EQ(World::_detail_seed(20, -30), 2 * 73856093LL - 3 * 19349663LL);
+  EXPECT_EQ(World::_grass_seed(-1, 27), -7919LL + 2 * 104729LL);
+}
+
+TEST_F(FieldTest, SnowLumpsRingThePlayerOnSnowOnly) {
+  w._update_detail(snow_pt.x, snow_pt.y);
+  ASSERT_EQ(w.detail_pool.size(), 110u);
+  std::vector<glm::vec3> where;
+  for (eng::MeshInstance* lump : w.detail_pool) {
+    EXPECT_TRUE(lump->visible);
+    EXPECT_EQ(lump->material_override, w.mat_drift2);
+    EXPECT_EQ(lump->cast_shadow, eng::ShadowCasting::Off);
+    glm::vec3 p = lump->position();
+    double r = std::hypot(p.x - snow_pt.x, p.z - snow_pt.y);
+    EXPECT_GE(r, 1.2 - 1e-3);
+    EXPECT_LE(r, 14.2 + 1e-3);
+    glm::vec3 sc = lump->scale();
+    EXPECT_GE(sc.x, 0.4f - 1e-4f);
+    EXPECT_LE(sc.x, 1.25f + 1e-4f);
+    EXPECT_NEAR(sc.y, 0.55f * sc.x, 1e-4f);
+    EXPECT_NEAR(p.y, w.height_at(p.x, p.z) - 0.16 * sc.x, 1e-3);
+    where.push_back(p);
+  }
+  // Less than 9 m of travel: nothing moves.
+  w._update_detail(snow_pt.x + 8.9, snow_pt.y);
+  for (size_t i = 0; i < where.size(); ++i) EXPECT_EQ(w.detail_pool[i]->position(), where[i]);
+  // Off the snow every lump hides; the pool stays.
+  w._update_detail(FOREST_PT.x, FOREST_PT.y);
+  EXPECT_EQ(w.detail_pool.size(), 110u);
+  for (eng::MeshInstance* lump : w.detail_pool) EXPECT_FALSE(lump->visible);
+}
+
+TEST_F(FieldTest, GrassCoversForestPatchesOnly) {
+  w._update_near_field(FOREST_PT.x, FOREST_PT.y);
+  ASSERT_NE(w.nf_grass, nullptr);
+  EXPECT_EQ(w.nf_grass->name(), "NFGrass");
+  EXPECT_EQ(w.nf_grass->parent(), w.nf_node);
+  EXPECT_TRUE(w.nf_grass->visible);
+  EXPECT_EQ(w.nf_grass->cast_shadow, eng::ShadowCasting::Off);
+  size_t tris = w.nf_grass->mesh->triangle_count();
+  EXPECT_LE(tris, 20400u);
+  EXPECT_GE(tris, 6800u * 3 * 22 / 100);
+  const eng::MeshArrays& a = w.nf_grass->mesh->surface_arrays(0);
+  for (size_t k = 0; k < a.positions.size(); k += 3) {
+    glm::vec3 base = (a.positions[k] + a.positions[k + 1]) * 0.5f;
+    ASSERT_GE(base.x, w.nf_x0);
+    ASSERT_LE(base.x, w.nf_x0 + 56.0);
+    ASSERT_NEAR(base.y, w.height_at(base.x, base.z) - 0.02, 0.05);
+    ASSERT_GT(a.positions[k + 2].y, base.y);
+  }
+  std::vector<glm::vec3> first = a.positions;
+  // Same 13 m cell and same patch corner: the same tufts.
+  w.nf_center = {1e9, 1e9};
+  w._update_near_field(FOREST_PT.x + 0.5, FOREST_PT.y + 0.5);
+  EXPECT_EQ(w.nf_grass->mesh->surface_arrays(0).positions, first);
+  // Desert: no grass.
+  w._update_near_field(DESERT_PT.x, DESERT_PT.y);
+  EXPECT_FALSE(w.nf_grass->visible);
+}
+
+TEST(TuftMaterial, OneSharedMaterialGroundColourFromTheAverage) {
+  World w;
+  auto m = w._make_tuft_mat(std::nullopt);
+  EXPECT_EQ(std::get<glm::vec3>(m->get_param("ground_col")), glm::vec3(0.22f, 0.295f, 0.13f));
+  EXPECT_EQ(std::get<float>(m->get_param("fade_far")), 26.0f);
+  auto again = w._make_tuft_mat(glm::vec3(0.1f, 0.2f, 0.3f));
+  EXPECT_EQ(again, m);
+  EXPECT_EQ(std::get<glm::vec3>(m->get_param("ground_col")), glm::vec3(0.1f, 0.2f, 0.3f));
+}
+
+// ---- water ----
+
+TEST_F(FieldTest, WaterFollowsThePlayerAtSeaLevel) {
+  ASSERT_NE(w.water, nullptr);
+  EXPECT_EQ(w.water->cast_shadow, eng::ShadowCasting::Off);
+  eng::AABB box = w.water->mesh->aabb();
+  EXPECT_NEAR(box.size().x, 4000.0f, 1e-2f);
+  EXPECT_NEAR(box.size().z, 4000.0f, 1e-2f);
+  EXPECT_EQ(w.water->mesh->triangle_count(), 25u * 25u * 2u);
+  w._step_with_player({AT_SEA.x + 3.5, AT_SEA.y - 2.0}, 0.016);
+  EXPECT_EQ(w.water->position(), glm::vec3(5003.5f, 0.0f, 4998.0f));
+}
+
+}  // namespace
+}  // namespace jz
