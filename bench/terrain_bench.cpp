@@ -2,7 +2,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 
+#include "engine/app/window.h"
+#include "engine/render/nodes.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/scene_tree.h"
 #include "terrain/world.h"
 
 namespace {
@@ -41,5 +46,104 @@ void BM_biome_at(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_biome_at)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+// ---- world operations, in a scene with a GL context so meshes upload as in the game ----
+
+namespace {
+
+struct BenchScene {
+  eng::Window window;
+  eng::Renderer renderer;
+  std::unique_ptr<eng::SceneTree> tree = std::make_unique<eng::SceneTree>();
+  jz::World* world = nullptr;
+  bool gl = false;
+
+  BenchScene() {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    eng::WindowConfig cfg;
+    cfg.width = 64;
+    cfg.height = 64;
+    gl = window.open(cfg) && renderer.init();
+    auto scene = std::make_unique<eng::Node>("Main");
+    eng::Node* root = scene.get();
+    tree->change_scene(std::move(scene));
+    root->add(std::make_unique<eng::DirectionalLight>());
+    auto w = std::make_unique<jz::World>();
+    w->set_name("World");
+    world = root->add(std::move(w));
+  }
+  static BenchScene& get() {
+    static BenchScene s;
+    return s;
+  }
+  void upload(eng::Node* n) {
+    if (!gl) return;
+    n->walk([](eng::Node* c) {
+      if (auto* mi = dynamic_cast<eng::MeshInstance*>(c); mi && mi->mesh)
+        for (size_t k = 0; k < mi->mesh->surface_count(); ++k) mi->mesh->gpu(k);
+    });
+  }
+};
+
+// One chunk: grid, normals, colours, surface, skirt, meshes with upload, collision, content.
+void BM_build_chunk(benchmark::State& state) {
+  BenchScene& s = BenchScene::get();
+  jz::World& w = *s.world;
+  int i = 0;
+  for (auto _ : state) {
+    int cx = i % 15 - 7, cz = (i / 15) % 15 - 7;
+    ++i;
+    w._build_chunk(cx, cz);
+    s.upload(w.chunks.at({cx, cz}).node);
+    state.PauseTiming();
+    w._free_chunk({cx, cz});
+    s.tree->step(0.0);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_build_chunk)->Unit(benchmark::kMillisecond)->Iterations(225)->Repetitions(3);
+
+void BM_biome_mask(benchmark::State& state) {
+  jz::World& w = island();
+  for (auto _ : state) benchmark::DoNotOptimize(jz::World::_biome_mask_image(w));
+}
+BENCHMARK(BM_biome_mask)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+
+void BM_far_field_rebuild(benchmark::State& state) {
+  BenchScene& s = BenchScene::get();
+  int i = 0;
+  for (auto _ : state) {
+    s.world->_rebuild_farfield(128.0 * (i % 9 - 4), 128.0 * (i / 9 % 9 - 4));
+    ++i;
+    s.upload(s.world->far);
+  }
+}
+BENCHMARK(BM_far_field_rebuild)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
+
+// A rebuild over forest, where the grass is built too.
+void BM_near_field_rebuild(benchmark::State& state) {
+  BenchScene& s = BenchScene::get();
+  jz::World& w = *s.world;
+  int i = 0;
+  for (auto _ : state) {
+    w.nf_center = {1e9, 1e9};
+    w._update_near_field(300.0 + 14.0 * (i % 5), 4.0 + 14.0 * (i / 5 % 5));
+    ++i;
+    s.upload(w.nf_node);
+  }
+}
+BENCHMARK(BM_near_field_rebuild)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
+
+// A frame of a player standing still on built ground: no streaming work.
+void BM_standing_still_frame(benchmark::State& state) {
+  BenchScene& s = BenchScene::get();
+  jz::World& w = *s.world;
+  for (int f = 0; f < 25; ++f) w._step_with_player({300, 4}, 1.0 / 60.0);
+  for (auto _ : state) w._step_with_player({300, 4}, 1.0 / 60.0);
+}
+BENCHMARK(BM_standing_still_frame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -30,6 +30,17 @@ glm::vec3 blend_normal(glm::vec3 n, glm::vec3 coarse, double fade) {
   return glm::normalize(float(fade) * n + float(1.0 - fade) * coarse);
 }
 
+// Bilinear blend of the chunk-grid heights around (x, z); h(i, j) is the height at (6.4 i, 6.4 j).
+template <class F>
+double coarse_blend(double x, double z, F&& h) {
+  double gx = x / CELL, gz = z / CELL;
+  double i0 = std::floor(gx), j0 = std::floor(gz);
+  double fx = gx - i0, fz = gz - j0;
+  double h00 = h(i0, j0), h10 = h(i0 + 1, j0), h01 = h(i0, j0 + 1), h11 = h(i0 + 1, j0 + 1);
+  double a = h00 + (h10 - h00) * fx, b = h01 + (h11 - h01) * fx;
+  return a + (b - a) * fz;
+}
+
 }  // namespace
 
 bool World::nf_covers(double x, double z) const {
@@ -49,13 +60,7 @@ double World::nf_surface(double x, double z) const {
 }
 
 double World::_nf_coarse(double x, double z) const {
-  double gx = x / CELL, gz = z / CELL;
-  double i0 = std::floor(gx), j0 = std::floor(gz);
-  double fx = gx - i0, fz = gz - j0;
-  double h00 = height_at(CELL * i0, CELL * j0), h10 = height_at(CELL * (i0 + 1), CELL * j0);
-  double h01 = height_at(CELL * i0, CELL * (j0 + 1)), h11 = height_at(CELL * (i0 + 1), CELL * (j0 + 1));
-  double a = h00 + (h10 - h00) * fx, b = h01 + (h11 - h01) * fx;
-  return a + (b - a) * fz;
+  return coarse_blend(x, z, [this](double i, double j) { return height_at(CELL * i, CELL * j); });
 }
 
 double World::_nf_relief(double x, double z) const {
@@ -106,6 +111,15 @@ void World::_update_near_field(double px, double pz) {
   // Heights: the true height at the border, relief and coarse-grid lift from 10 m inside it.
   const int P = NF_POINTS;
   std::vector<double> rel(size_t(P * P)), fade(size_t(P * P));
+  // The chunk-grid heights under the patch, each sampled once.
+  const double ci0 = std::floor(nf_x0 / CELL) - 1, cj0 = std::floor(nf_z0 / CELL) - 1;
+  constexpr int CN = int(NF_SIZE / CELL) + 4;
+  std::vector<double> coarse_h(size_t(CN * CN), std::nan(""));
+  auto coarse_at = [&](double i, double j) {
+    double& h = coarse_h[size_t(CN * int(j - cj0) + int(i - ci0))];
+    if (std::isnan(h)) h = height_at(CELL * i, CELL * j);
+    return h;
+  };
   nf_h.assign(size_t(P * P), 0.0);
   double sum = 0.0;
   for (int j = 0; j < P; ++j)
@@ -117,7 +131,7 @@ void World::_update_near_field(double px, double pz) {
       double r = _nf_relief(x, z);
       double h = hf;
       if (f > 0.0) {
-        double hd = std::max(_nf_coarse(x, z), hf) + NF_LIFT + nf_amp * r;
+        double hd = std::max(coarse_blend(x, z, coarse_at), hf) + NF_LIFT + nf_amp * r;
         h = hf + (hd - hf) * f;
       }
       size_t k = size_t(P * j + i);
