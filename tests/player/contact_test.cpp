@@ -3,7 +3,9 @@
 
 #include <cmath>
 
+#include "engine/core/args.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/material.h"
 #include "tests/player/player_rig.h"
 
 namespace jz::test {
@@ -113,6 +115,61 @@ TEST(PlayerContact, CollisionCapsuleLiesAlongZFromTheFeet) {
     EXPECT_EQ(hit.hit && hit.collider == r.player, c.hits) << c.offset.x << "," << c.offset.z;
     if (c.hits && c.offset == glm::vec3(0)) EXPECT_NEAR(hit.position.y, p.y + 2 * CAPSULE_RADIUS, 0.01f);
   }
+}
+
+}  // namespace
+}  // namespace jz::test
+
+namespace jz::test {
+namespace {
+
+TEST(PlayerContact, ProxyvisDrawsTheShadowCapsuleInRed) {
+  eng::Args kept = eng::process_args();
+  eng::set_process_args(eng::Args(std::vector<std::string>{"--proxyvis"}));
+  {
+    PlayerRig r;
+    eng::MeshInstance* proxy = r.player->shadow_proxy;
+    EXPECT_EQ(proxy->cast_shadow, eng::ShadowCasting::On);
+    auto* m = dynamic_cast<eng::StandardMaterial*>(proxy->material_override.get());
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->unshaded);
+    EXPECT_EQ(m->albedo_color, glm::vec4(1.0f, 0.1f, 0.1f, 1.0f));
+  }
+  eng::set_process_args(kept);
+}
+
+TEST(PlayerContact, LightsAreFoundDepthFirstEachNodeBeforeItsDescendants) {
+  eng::Node root("root");
+  auto* a = root.add(std::make_unique<eng::Node>("a"));
+  auto* l1 = a->add(std::make_unique<eng::DirectionalLight>("l1"));
+  auto* l2 = l1->add(std::make_unique<eng::DirectionalLight>("l2"));
+  auto* l3 = root.add(std::make_unique<eng::DirectionalLight>("l3"));
+  std::vector<eng::DirectionalLight*> found;
+  _find_lights(&root, found);
+  EXPECT_EQ(found, (std::vector<eng::DirectionalLight*>{l1, l2, l3}));
+}
+
+TEST(PlayerContact, WithoutALightTheDiscStretchesAlongZAndKeepsLooking) {
+  PlayerRig r;
+  r.scene->remove_child(r.scene->find_child("Sun"));
+  r.land();
+  EXPECT_FALSE(r.player->_sun_ready);
+  EXPECT_EQ(r.player->_sun_ground, glm::vec3(0.0f, 0.0f, 1.0f));
+  glm::vec3 stretch = r.player->contact->global_transform().basis[2];
+  EXPECT_NEAR(glm::length(stretch), 1.9f, 1e-4);
+  EXPECT_GT(glm::normalize(glm::vec2(stretch.x, stretch.z)).y, 0.8f) << "stretched along +z, tilted by the slope";
+  r.scene->add(std::make_unique<eng::DirectionalLight>("LateSun"));
+  r.tick();
+  EXPECT_TRUE(r.player->_sun_ready);
+}
+
+TEST(PlayerContact, PlayerCameraIsCurrentWithItsLens) {
+  PlayerRig r;
+  ASSERT_NE(r.player->cam, nullptr);
+  EXPECT_EQ(r.tree.current_camera(), r.player->cam);
+  EXPECT_FLOAT_EQ(r.player->cam->fov_deg, 68.0f);
+  EXPECT_FLOAT_EQ(r.player->cam->near_plane, 0.12f);
+  EXPECT_FLOAT_EQ(r.player->cam->far_plane, 1600.0f);
 }
 
 }  // namespace
