@@ -41,6 +41,7 @@ namespace jz {
 class Player;
 class HUD;
 class Animal;
+class AnimalManager;
 struct DropRecord;
 
 // Biome codes; tables elsewhere are indexed by them, so the numbering is fixed.
@@ -302,6 +303,13 @@ class World : public eng::Object3D {
   static eng::AABB _child_aabb(eng::Node* root);
   // Shop building.
   eng::Object3D* shop = nullptr;
+
+  // ---- creatures (creatures/) ----
+  AnimalManager* animal_mgr = nullptr;  // a child of the world once made; lives as long as it
+  AnimalManager* _animal_manager();
+  int populate_animals(int n);
+  void spawn_animal_near(const std::string& kind);
+  void spawn_car_near();
 
  protected:
   void ready() override;
