@@ -22,7 +22,8 @@ eng::Task<> run_press1(Shots& s);
 eng::Task<> run_dbl(Shots& s);
 eng::Task<> run_audit(Shots& s);
 
-// Player checks and the long stress run.
+// Player checks and the long stress run; clip_test is the sink test the tour also runs.
+eng::Task<> clip_test(Shots& s);
 eng::Task<> run_cliptest(Shots& s);
 eng::Task<> run_jump(Shots& s);
 eng::Task<> run_collide(Shots& s);

@@ -158,7 +158,7 @@ eng::Task<> run_cliptest(Shots& s) {
   s.place(0.0, 0.0);
   co_await s._w(1.5);
   co_await clip_test(s);
-  eng::log("CLIPTEST_DONE");
+  s.lg("CLIPTEST_DONE");
   s.end();
 }
 

@@ -153,6 +153,8 @@ eng::Task<> Shots::_tap_at(glm::vec2 screen_point) {
   tree()->dispatch_input(release);
 }
 
+eng::Task<> Shots::_clip_test() { co_await clip_test(*this); }
+
 eng::Task<double> Shots::measure_fps(double seconds) {
   eng::App* app = eng::App::instance();
   if (!app) co_return 0.0;

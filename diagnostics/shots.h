@@ -38,6 +38,8 @@ class Shots : public eng::Node {
   eng::Task<> _teleport(double x, double z);
   eng::Task<bool> _settle();
   eng::Task<> _tap_at(glm::vec2 screen_point);
+  // The sink test: stands, walks, jumps, respawns, changes stance and climbs, logging the worst sink.
+  eng::Task<> _clip_test();
   // Puts the player at the ground height plus lift, with zero velocity.
   void place(double x, double z, double lift = 1.2);
 

@@ -14,7 +14,9 @@ namespace eng {
 
 namespace {
 App* g_app = nullptr;
-constexpr double MAX_FRAME_DT = 0.25;  // a long stall does not become one giant step
+// A slow frame advances game time by at most the physics ticks it may run, so scripted
+// waits never run ahead of the physics they wait for.
+constexpr double MAX_FRAME_DT = SceneTree::MAX_PHYSICS_STEPS * SceneTree::PHYSICS_DT;
 }  // namespace
 
 App* App::instance() { return g_app; }

@@ -125,6 +125,9 @@ struct RendererState {
 
   // GL state cache.
   GLuint program = 0;
+  // Texture units are shared by every program: the material whose textures are bound.
+  const Material* bound_material = nullptr;
+  GLuint bound_material_program = 0;
   GLuint vao = 0;
   int cull = -1;
   int blend = -1;
@@ -495,6 +498,7 @@ void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
   s.env = sc.env;
   report_unbuilt(sc);
   s.program = 0;
+  s.bound_material = nullptr;
   s.vao = 0;
   s.cull = s.blend = s.depth_write = s.depth_test = -1;
 
@@ -710,9 +714,11 @@ bool Renderer::draw_item(const DrawItem& it, bool color_pass) {
     p->frame_stamp = s.stamp;
     p->material = nullptr;
   }
-  if (p->material != &m) {
+  if (p->material != &m || s.bound_material != &m || s.bound_material_program != p->id) {
     upload_material(s, *p, m, *shader);
     p->material = &m;
+    s.bound_material = &m;
+    s.bound_material_program = p->id;
   }
   glUniformMatrix4fv(p->loc[U_MODEL], 1, GL_FALSE, glm::value_ptr(it.model));
   if (color_pass) {

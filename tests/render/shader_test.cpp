@@ -198,3 +198,37 @@ TEST_F(RenderTest, GroundStyleShaderCompilesAndItsDepthMatchesViewDepth) {
 }
 
 }  // namespace eng::test
+
+namespace eng::test {
+
+// Two programs share the texture units: a material drawn again after another program's
+// textured draw must bind its own texture again.
+TEST_F(RenderTest, TexturesRebindAfterAnotherProgramsDraw) {
+  add_camera({0, 0, 6}, {0, 0, 0});
+  add_env();
+  auto solid = [](glm::vec4 c) {
+    Image img = Image::create(1, 1, Image::Format::RGBA8);
+    img.fill(c);
+    return Texture::from_image(img, TextureFlags{false, true, true});
+  };
+  auto tint = std::make_shared<ShaderMaterial>(Shader::from_source("tint_a", TINT_SHADER));
+  tint->set_param("tint", glm::vec4(1.0f));
+  tint->set_param("tex", solid({1, 0, 0, 1}));
+  auto other = std::make_shared<StandardMaterial>();
+  other->unshaded = true;
+  other->albedo_texture = solid({0, 0, 1, 1});
+  // Left to right: the red shader material, the blue standard one, the red one again.
+  add_mesh(make_box({0.9f, 0.9f, 0.9f}), {-1.2f, 0, 0}, tint);
+  add_mesh(make_box({0.9f, 0.9f, 0.9f}), {0, 0, 0}, other);
+  add_mesh(make_box({0.9f, 0.9f, 0.9f}), {1.2f, 0, 0}, tint);
+  draw();
+  int y = H / 2;
+  for (int x : {W / 2 - 19, W / 2 + 19}) {
+    glm::vec4 p = px(x, y);
+    EXPECT_GT(p.r, 200) << x;
+    EXPECT_LT(p.b, 40) << x;
+  }
+  EXPECT_GT(px(W / 2, y).b, 200);
+}
+
+}  // namespace eng::test
