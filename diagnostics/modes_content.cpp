@@ -128,8 +128,9 @@ eng::Task<> run_chopshot(Shots& s) {
   }
   co_await s._teleport(tree->pos.x - 1.9, tree->pos.z);
   co_await s._w(0.8);
-  float yaw = face(*p, *tree);
-  p->cam_yaw = yaw + float(M_PI);
+  // Behind the player: the orbit camera sits at (sin yaw, cos yaw) from the character, so the
+  // yaw that looks along the facing is the facing itself.
+  p->cam_yaw = face(*p, *tree);
   p->cam_pitch = -0.12f;
   p->cam_dist = 4.2f;
   co_await s._w(0.6);
