@@ -7,6 +7,7 @@
 #include "engine/render/material.h"
 #include "engine/render/nodes.h"
 #include "content/chopping.h"
+#include "creatures/animal.h"
 #include "content/placement.h"
 #include "terrain/world.h"
 
@@ -18,6 +19,9 @@ constexpr double NO_BEST = 1e9;
 constexpr double ABOVE_ORIGIN = 0.05;  // nearer than this horizontally: passes any facing
 constexpr double TREE_FACING = 0.35;
 constexpr double ROCK_FACING = 0.3;
+constexpr double ANIMAL_FACING = 0.3;
+constexpr float ANIMAL_AIM = 0.8f;
+constexpr double ANIMAL_REACH_EXTRA = 1.0;
 constexpr float TREE_AIM_PER_S = 2.0f;
 constexpr float ROCK_AIM = 0.6f;
 constexpr int ROCK_STONE = 3;
@@ -59,6 +63,20 @@ class FallingLog : public eng::MeshInstance {
 
 }  // namespace
 
+bool HitTarget::alive() const {
+  if (tree) return tree->alive;
+  if (rock) return rock->alive;
+  Animal* a = animal.get();
+  return a && a->alive;
+}
+
+double HitTarget::hp() const {
+  if (tree) return tree->hp;
+  if (rock) return rock->hp;
+  Animal* a = animal.get();
+  return a ? a->hp : 0.0;
+}
+
 int wood_for_size(double s) { return int(std::lround(3.0 * s)); }
 
 HitTarget World::chop(glm::vec3 origin, glm::vec3 dir, double reach, double dmg) {
@@ -66,24 +84,35 @@ HitTarget World::chop(glm::vec3 origin, glm::vec3 dir, double reach, double dmg)
   f = glm::length(f) > 0.0f ? glm::normalize(f) : glm::vec3(0.0f);
   HitTarget best;
   double best_d = NO_BEST, d = 0.0;
-  // Only a strictly nearer target replaces the best: trees win ties over rocks.
+  // Only a strictly nearer target replaces the best: trees win ties over animals, animals
+  // over rocks.
   for (const auto& t : trees) {
     if (!t->alive) continue;
     glm::vec3 aim = t->pos + glm::vec3(0.0f, TREE_AIM_PER_S * float(t->s), 0.0f);
     if (in_front(origin, f, aim, reach + t->s, TREE_FACING, d) && d < best_d) {
       best_d = d;
-      best = {t, nullptr};
+      best = {t, nullptr, {}, false};
     }
   }
-  // Animals come between trees and rocks once they roam the island.
+  for (const auto& h : animals) {
+    Animal* a = h.get();
+    if (!a || !a->alive) continue;
+    glm::vec3 aim = a->global_position() + glm::vec3(0.0f, ANIMAL_AIM, 0.0f);
+    if (in_front(origin, f, aim, reach + ANIMAL_REACH_EXTRA, ANIMAL_FACING, d) && d < best_d) {
+      best_d = d;
+      best = {nullptr, nullptr, h, true};
+    }
+  }
   for (const auto& r : rocks) {
     if (!r->alive) continue;
     if (in_front(origin, f, r->pos + glm::vec3(0.0f, ROCK_AIM, 0.0f), reach + r->s, ROCK_FACING, d) && d < best_d) {
       best_d = d;
-      best = {nullptr, r};
+      best = {nullptr, r, {}, false};
     }
   }
-  if (best.rock) {
+  if (best.struck_animal) {
+    best.animal->hit(dmg);
+  } else if (best.rock) {
     best.rock->hp -= dmg;
     if (best.rock->hp <= 0.0) _kill_rock(best.rock);
   } else if (best.tree) {

@@ -16,6 +16,8 @@ class PointLight;
 
 namespace jz {
 
+class Animal;
+
 // A piece of wood or stone hovering where it fell, until the player walks into it.
 struct DropRecord {
   eng::Handle<eng::MeshInstance> node;  // the cube, a child of the world
@@ -31,14 +33,17 @@ struct LampRecord {
   glm::vec3 p{0.0f};
 };
 
-// The target of one hit: a tree or a rock record, or none.
+// The target of one hit: a tree or a rock record, or an animal; or none.
 struct HitTarget {
   std::shared_ptr<TreeRecord> tree;
   std::shared_ptr<RockRecord> rock;
+  eng::Handle<Animal> animal;
+  bool struck_animal = false;  // the animal may be freed by the hit that killed it
 
-  explicit operator bool() const { return tree || rock; }
-  bool alive() const { return tree ? tree->alive : rock ? rock->alive : false; }
-  double hp() const { return tree ? tree->hp : rock ? rock->hp : 0.0; }
+  explicit operator bool() const { return tree || rock || struck_animal; }
+  // False once this hit (or an earlier one) finished the target.
+  bool alive() const;
+  double hp() const;
 };
 
 }  // namespace jz

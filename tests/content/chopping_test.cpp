@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "content/chopping.h"
+#include "creatures/animal.h"
 #include "engine/render/nodes.h"
 #include "player/player.h"
 #include "tests/content/content_scene.h"
@@ -29,6 +30,15 @@ std::shared_ptr<RockRecord> add_rock(World& w, glm::vec3 pos, double s = 1.0) {
   r->s = s;
   w.rocks.push_back(r);
   return r;
+}
+
+Animal* add_animal(ContentScene& sc, glm::vec3 pos) {
+  auto a = std::make_unique<Animal>();
+  a->setup("sheep", sc.world);
+  a->set_position(pos);
+  Animal* raw = sc.world->add(std::move(a));
+  sc.world->animals.push_back(raw->handle<Animal>());
+  return raw;
 }
 
 struct HitCase {
@@ -74,6 +84,34 @@ TEST(Chop, TreeBeatsRockAtEqualDistance) {
   EXPECT_EQ(hit.tree, t);
   EXPECT_FALSE(hit.rock);
   EXPECT_DOUBLE_EQ(r->hp, 3.0);
+}
+
+TEST(Chop, TreeBeatsAnimalAndAnimalBeatsRockAtEqualDistance) {
+  ContentScene sc;
+  World& w = *sc.world;
+  // Aim points 2 m ahead: animal position + (0, 0.8, 0).
+  Animal* a = add_animal(sc, {0, 0.2f, -2});
+  auto r = add_rock(w, {0, 0.4f, -2}, 1.0);
+  HitTarget hit = w.chop({0, 1, 0}, {0, 0, -1}, 2.0, 0.75);
+  EXPECT_EQ(hit.animal.get(), a);
+  EXPECT_TRUE(hit.alive());
+  EXPECT_DOUBLE_EQ(a->hp, 2.25);
+  EXPECT_DOUBLE_EQ(r->hp, 3.0);
+  auto t = add_tree(w, {0, -1.0f, -2}, 1.0);
+  EXPECT_EQ(w.chop({0, 1, 0}, {0, 0, -1}, 2.0, 0.75).tree, t);
+}
+
+TEST(Chop, HittingAnAnimalReturnsItAndAKillReadsNotAlive) {
+  ContentScene sc;
+  World& w = *sc.world;
+  Animal* a = add_animal(sc, {0, 0.2f, -2});
+  HitTarget hit = w.chop({0, 1, 0}, {0, 0, -1}, 2.0, 3.0);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit.animal.get(), a);
+  EXPECT_FALSE(hit.alive());
+  EXPECT_TRUE(w.animals.empty());
+  EXPECT_FALSE(w.chop({0, 1, 0}, {0, 0, -1}, 2.0, 3.0)) << "a dead animal is never chosen again";
+  EXPECT_TRUE(w.drops.empty()) << "animals drop nothing";
 }
 
 TEST(Chop, NearerRockBeatsFartherTree) {
