@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "diagnostics/modes.h"
+#include "diagnostics/world_search.h"
 #include "engine/app/app.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
@@ -151,6 +152,33 @@ eng::Task<> Shots::_tap_at(glm::vec2 screen_point) {
   release.pressed = false;
   release.handled = false;
   tree()->dispatch_input(release);
+}
+
+glm::dvec2 Shots::_find_biome(int biome) const { return find_biome(*world(), biome); }
+
+std::pair<glm::dvec2, std::optional<glm::dvec2>> Shots::_find_coast() const {
+  CoastPoints c = find_coast(*world());
+  return {c.land, c.water};
+}
+
+std::shared_ptr<TreeRecord> Shots::_nearest_tree(glm::dvec2 p) const { return nearest_tree(*world(), p); }
+
+eng::Task<> Shots::_snow_view(glm::dvec2 p, std::string name) {
+  World* w = world();
+  Player* pl = player();
+  SnowView v = find_snow_view(*w, p);
+  co_await _teleport(v.view.x, v.view.y);
+  glm::dvec2 d = v.target - v.view;
+  pl->cam_yaw = static_cast<float>(std::atan2(-d.x, -d.y));
+  pl->cam_pitch = -0.03f;
+  pl->cam_dist = 7.0f;
+  pl->_update_camera(0.016);
+  co_await eng::wait(0.6);
+  double hv = w->height_at(v.view.x, v.view.y), ht = w->height_at(v.target.x, v.target.y);
+  eng::log("SNOW_VIEW view=", v.view, " target=", v.target, " hv=", eng::fixed(hv, 1), " ht=", eng::fixed(ht, 1),
+           " dist=", eng::fixed(glm::length(d), 1), " rise=", eng::fixed(v.rise, 3));
+  eng::log("DBG snow_view kept=", v.kept, " clear=", eng::boolword(v.clear));
+  co_await shot(std::move(name));
 }
 
 eng::Task<> Shots::_clip_test() { co_await clip_test(*this); }

@@ -2,6 +2,7 @@
 // The capture harness: attached by the game root when a harness flag is given, it runs
 // exactly one scripted mode that stages the game, captures frames, prints measurements
 // and ends the program.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@ class Main;
 class World;
 class Player;
 class HUD;
+struct TreeRecord;
 
 class Shots : public eng::Node {
  public:
@@ -38,6 +40,12 @@ class Shots : public eng::Node {
   eng::Task<> _teleport(double x, double z);
   eng::Task<bool> _settle();
   eng::Task<> _tap_at(glm::vec2 screen_point);
+  // Searches of the island (see world_search.h).
+  glm::dvec2 _find_biome(int biome) const;
+  std::pair<glm::dvec2, std::optional<glm::dvec2>> _find_coast() const;
+  std::shared_ptr<TreeRecord> _nearest_tree(glm::dvec2 p) const;
+  // Finds a view up a snow slope near p, goes there and captures it as name.
+  eng::Task<> _snow_view(glm::dvec2 p, std::string name);
   // The sink test: stands, walks, jumps, respawns, changes stance and climbs, logging the worst sink.
   eng::Task<> _clip_test();
   // Puts the player at the ground height plus lift, with zero velocity.
