@@ -1,0 +1,58 @@
+// Stepping the herd: forty bulk animals handed to the manager, one manager frame per
+// iteration, with the player among the herds (some near, most far) and far away from all.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "creatures/animal_manager.h"
+#include "engine/render/nodes.h"
+#include "engine/scene/scene_tree.h"
+#include "player/player.h"
+#include "terrain/world.h"
+
+namespace {
+
+struct Herd {
+  eng::SceneTree tree;
+  jz::World* world = nullptr;
+  jz::Player* player = nullptr;
+
+  explicit Herd(glm::vec2 player_xz) {
+    auto data = std::filesystem::temp_directory_path() / ("jz_creatures_bench_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(data);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    tree.change_scene(std::make_unique<eng::Node>("Main"));
+    eng::Node* scene = tree.current_scene();
+    auto sun = std::make_unique<eng::DirectionalLight>("Sun");
+    sun->set_rotation({-0.9f, 0.6f, 0.0f});
+    scene->add(std::move(sun));
+    world = scene->add(std::make_unique<jz::World>());
+    player = scene->add(std::make_unique<jz::Player>());
+    world->player = player;
+    world->populate_animals(40);
+    const double g = world->ground_at(player_xz.x, player_xz.y);
+    player->set_global_position({player_xz.x, float(g) + 0.9f, player_xz.y});
+  }
+};
+
+void run(benchmark::State& state, glm::vec2 player_xz) {
+  Herd h(player_xz);
+  jz::AnimalManager* mgr = h.world->animal_mgr;
+  int64_t steps = 0;
+  for (auto _ : state) steps += mgr->step(1.0 / 60.0);
+  state.counters["animals"] = mgr->count();
+  state.counters["steps_per_frame"] = double(steps) / double(state.iterations());
+}
+
+void BM_Manager40AmongTheHerds(benchmark::State& state) { run(state, {2.0f, -30.0f}); }
+void BM_Manager40AllFar(benchmark::State& state) { run(state, {300.0f, 300.0f}); }
+
+}  // namespace
+
+BENCHMARK(BM_Manager40AmongTheHerds)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Manager40AllFar)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
