@@ -2,11 +2,13 @@
 #include <utility>
 
 #include "diagnostics/modes.h"
+#include "diagnostics/modes_content.h"
+#include "diagnostics/modes_creatures.h"
 
 namespace jz {
 
 ModeFn find_mode(std::string_view name) {
-  static constexpr std::array<std::pair<std::string_view, ModeFn>, 10> TABLE = {{
+  static constexpr std::array<std::pair<std::string_view, ModeFn>, 14> TABLE = {{
       {"run_horizon", &run_horizon},
       {"run_persist", &run_persist},
       {"run_buttons", &run_buttons},
@@ -17,6 +19,10 @@ ModeFn find_mode(std::string_view name) {
       {"run_jump", &run_jump},
       {"run_collide", &run_collide},
       {"run_stress", &run_stress},
+      {"run_chop", &run_chop},
+      {"run_chopshot", &run_chopshot},
+      {"run_shoptest", &run_shoptest},
+      {"run_perf", &run_perf},
   }};
   for (const auto& [n, fn] : TABLE)
     if (n == name) return fn;
