@@ -41,23 +41,26 @@ void attack(Shots& s) {
   said = true;
 }
 
-std::string weapon_of(Shots& s) { return s.player()->weapon.empty() ? "hands" : s.player()->weapon; }
+std::shared_ptr<TreeRecord> nearest_tree_to_player(Shots& s) {
+  glm::vec3 p = s.player()->global_position();
+  return s._nearest_tree({p.x, p.z});
+}
 
-}  // namespace
-
-std::shared_ptr<TreeRecord> _nearest_tree(Shots& s, const TreeRecord* other_than) {
-  World* w = s.world();
-  Player* p = s.player();
-  if (!w || !p) return nullptr;
+// The live tree nearest the player other than the given one, or null.
+std::shared_ptr<TreeRecord> nearest_other_tree(Shots& s, const TreeRecord& other) {
   std::shared_ptr<TreeRecord> best;
   double best_d = std::numeric_limits<double>::max();
-  for (const auto& t : w->trees) {
-    if (!t->alive || t.get() == other_than) continue;
+  for (const auto& t : s.world()->trees) {
+    if (!t->alive || t.get() == &other) continue;
     double d = dist_to(s, *t);
     if (d < best_d) best_d = d, best = t;
   }
   return best;
 }
+
+std::string weapon_of(Shots& s) { return s.player()->weapon.empty() ? "hands" : s.player()->weapon; }
+
+}  // namespace
 
 eng::Task<> run_chop(Shots& s) {
   co_await s._w(2.5);
@@ -70,7 +73,7 @@ eng::Task<> run_chop(Shots& s) {
   }
   co_await s._teleport(FOREST_X, FOREST_Z);
   co_await s._w(1.0);
-  std::shared_ptr<TreeRecord> tree = _nearest_tree(s);
+  std::shared_ptr<TreeRecord> tree = nearest_tree_to_player(s);
   if (!tree) {
     eng::log("CHOP no tree found, trees=", w->trees.size());
     s.end();
@@ -89,7 +92,7 @@ eng::Task<> run_chop(Shots& s) {
   co_await s._w(1.6);
   eng::log("CHOP after_magnet_wait wood=", wood_of(s), " drops=", w->drops.size());
 
-  std::shared_ptr<TreeRecord> second = _nearest_tree(s, tree.get());
+  std::shared_ptr<TreeRecord> second = nearest_other_tree(s, *tree);
   if (second) {
     co_await s._teleport(second->pos.x - 1.6, second->pos.z);
     co_await s._w(0.8);
@@ -120,7 +123,7 @@ eng::Task<> run_chopshot(Shots& s) {
   co_await s._teleport(FOREST_X, FOREST_Z);
   co_await s._w(1.2);
   if (HUD* h = s.hud()) h->set_wood(0);
-  std::shared_ptr<TreeRecord> tree = _nearest_tree(s);
+  std::shared_ptr<TreeRecord> tree = nearest_tree_to_player(s);
   if (!tree) {
     eng::log("CHOPSHOT no tree");
     s.end();
