@@ -72,7 +72,10 @@ void Player::_animate(double delta) {
   model_rot.z = approach(model_rot.z, 0.0f, 6.0 * delta);
   model->set_rotation(model_rot);
 
-  if (!attacking && !avatar_body && arm_r) _carry_right_arm(delta, amp, sw);
+  if (attacking)
+    _swing(delta);
+  else if (!avatar_body && arm_r)
+    _carry_right_arm(delta, amp, sw);
 }
 
 void Player::_animate_limbs(double delta, float amp, float sw, float cs) {

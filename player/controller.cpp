@@ -125,7 +125,7 @@ void Player::set_skin(int idx) {
   if (avatar_body) return;
   _release_model();
   _build_model();
-  if (!weapon.empty()) eng::log("WEAPON mesh not built yet key=", weapon);
+  if (!weapon.empty()) _equip_mesh(weapon);
 }
 
 void Player::_release_model() {
@@ -221,6 +221,7 @@ void Player::_physics_tick(double delta) {
   _fix_sinking();
   _update_contact();
   _hard_floor();
+  _tick_arrows(delta);
 
   if (emote >= 0 && glm::length(move_in) > EMOTE_CANCEL_INPUT) emote = -1;
 

@@ -4,11 +4,14 @@
 // root links it to the world and the HUD after creation; every link may be missing.
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/physics/bodies.h"
 #include "engine/render/nodes.h"
+#include "player/weapons.h"
 
 namespace eng {
 class StandardMaterial;
@@ -106,8 +109,6 @@ class Player : public eng::CharacterBody {
   eng::Object3D* avatar_body = nullptr;  // the loaded avatar scene; null while the procedural body shows
   Limb arm_r, arm_l, elb_r, elb_l, hand, hand_l, leg_r, leg_l, knee_r, knee_l, foot_r, foot_l;
   eng::Object3D* weapon_node = nullptr;
-  std::string weapon;  // "" bare hands
-  bool attacking = false;
   double anim_t = 0.0;
   float body_lean = 0.0f;
   float body_drop = 0.0f;
@@ -122,6 +123,30 @@ class Player : public eng::CharacterBody {
   void play_emote(int i);
   void _animate(double delta);
   void _emote_anim(double t);
+
+  // ---- weapons and attacks ----
+  // An arrow in flight: decoration only, it never hits anything.
+  struct Arrow {
+    eng::Handle<eng::MeshInstance> node;
+    glm::vec3 dir{0.0f};
+    double age = 0.0;
+  };
+  std::string weapon;  // "" bare hands, else a base with an optional "_w" / "_s" variant
+  bool attacking = false;
+  double attack_t = 0.0;     // seconds into the swing
+  bool attack_done = false;  // this swing has hit
+  std::vector<Arrow> arrows;
+
+  void equip(const std::string& w);
+  void attack();
+  void _do_hit();
+  void _tick_arrows(double delta);
+  const WeaponStats& _weapon_stats() const;
+  std::string_view _weapon_base() const;
+  void _equip_mesh(const std::string& w);
+  void _swing(double delta);
+  void _spawn_arrow(glm::vec3 o, glm::vec3 d);
+  // ---- end of weapons and attacks ----
 
   // Contact shadows.
   eng::MeshInstance* contact = nullptr;
