@@ -131,7 +131,7 @@ eng::Task<> run_shoptest(Shots& s) {
   h->_show_tab("chars");
   co_await s._w(0.4);
   co_await s.shot("25_shop_chars");
-  eng::log("SHOPTEST_DONE");
+  s.lg("SHOPTEST_DONE");
   s.end();
 }
 
