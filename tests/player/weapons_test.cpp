@@ -470,9 +470,9 @@ TEST(WeaponPictures, EachWeaponShowsInTheHand) {
   r.land();
   r.add_platform();
   r.player->facing_y = 0.0f;
-  r.player->cam_yaw = 2.3f;  // in front and to the right of the body
+  r.player->cam_yaw = 1.9f;  // the right side of the body, a little in front
   r.player->cam_pitch = -0.1f;
-  r.player->cam_dist = 3.6f;
+  r.player->cam_dist = 4.8f;
   const char* tmp = std::getenv("TMPDIR");
   const std::string dir = tmp ? tmp : "/tmp";
   auto shot = [&](const std::string& name) {
