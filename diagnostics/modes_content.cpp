@@ -33,13 +33,8 @@ float face(Player& p, const TreeRecord& t) {
   return p.facing_y;
 }
 
-// One attack of the player's current weapon. The swing and its hit are the player's; until
-// the player can attack, each attack says so and strikes nothing.
-void attack(Shots& s) {
-  static bool said = false;
-  if (!said) eng::log("ATTACK not built yet: the player has no swing");
-  said = true;
-}
+// One swing of the player's current weapon; its hit lands part-way through the swing.
+void attack(Shots& s) { s.player()->attack(); }
 
 std::shared_ptr<TreeRecord> nearest_tree_to_player(Shots& s) {
   glm::vec3 p = s.player()->global_position();
