@@ -113,7 +113,8 @@ void Player::_spawn_arrow(glm::vec3 o, glm::vec3 d) {
 void Player::_tick_arrows(double delta) {
   for (Arrow& a : arrows) {
     a.age += delta;
-    if (eng::MeshInstance* n = a.node.get()) n->set_global_position(n->global_position() + a.dir * (ARROW_SPEED * float(delta)));
+    if (eng::MeshInstance* n = a.node.get())
+      n->set_global_position(n->global_position() + a.dir * (ARROW_SPEED * float(delta)));
   }
   std::erase_if(arrows, [](const Arrow& a) {
     if (a.age <= ARROW_LIFE && a.node) return false;

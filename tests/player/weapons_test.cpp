@@ -14,6 +14,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "hud/hud.h"
+#include "hud/links.h"
 #include "player/body_tables.h"
 #include "tests/player/player_rig.h"
 
@@ -436,6 +437,15 @@ TEST(HudEquip, PurchasesAndCraftsPutTheWeaponInTheHand) {
   r.hud->equip("");
   EXPECT_EQ(r.player->weapon, "");
   EXPECT_TRUE(weapon_parts(r.player).empty());
+}
+
+TEST(HudEquip, AttackButtonStartsASwingThatHits) {
+  SwingRig r;
+  auto t = r.add_tree(1.5f);
+  player_attack(r.player);  // what the attack button calls
+  EXPECT_TRUE(r.player->attacking);
+  r.tick(30);
+  EXPECT_DOUBLE_EQ(t->hp, 2.25);
 }
 
 // ---- pictures ----
