@@ -98,6 +98,9 @@ std::shared_ptr<eng::ShaderMaterial> World::fog_mat(const std::string& tex, glm:
   m->set_param("fog_col", FOG_COL);
   m->set_param("fog_begin", float(fb >= 0.0 ? fb : FOG_BEGIN));
   m->set_param("fog_end", float(fe >= 0.0 ? fe : FOG_END));
+  // Rocks bring a material each, so the list is pruned as chunks come and go.
+  if (all_mats.size() >= 64 && all_mats.size() == all_mats.capacity())
+    std::erase_if(all_mats, [](const std::weak_ptr<eng::ShaderMaterial>& w) { return w.expired(); });
   all_mats.push_back(m);
   return m;
 }

@@ -197,7 +197,9 @@ class World : public eng::Object3D {
   std::shared_ptr<eng::ShaderMaterial> mat_terrain, mat_sand, mat_snow, mat_drift, mat_drift2, mat_wood,
       mat_stone, mat_trunk;
   std::shared_ptr<eng::Material> mat_tshadow;
-  std::vector<std::shared_ptr<eng::ShaderMaterial>> all_mats;
+  // Every fog-aware material made so far, for switching fog on all of them; materials of
+  // freed content drop out.
+  std::vector<std::weak_ptr<eng::ShaderMaterial>> all_mats;
   std::map<std::string, glm::vec3> avg_cache;
   std::shared_ptr<eng::Texture> bmask_tex;
 

@@ -45,7 +45,7 @@ TEST_F(StreamTest, SetUpBuildsNoChunkAndMakesTheHolders) {
   EXPECT_NEAR(w.sun_dir.z, 0.527f, 2e-3f);
   // Every fogged material is registered, in creation order, the ground first.
   ASSERT_GE(w.all_mats.size(), 8u);
-  EXPECT_EQ(w.all_mats.front(), w.mat_terrain);
+  EXPECT_EQ(w.all_mats.front().lock(), w.mat_terrain);
 }
 
 TEST_F(StreamTest, WithoutAPlayerFramesOnlyCount) {
