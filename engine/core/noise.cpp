@@ -41,8 +41,12 @@ inline int64_t fast_floor(double v) {
 
 }  // namespace
 
+// The generator stream that shuffles the lattice. Any stream makes a valid noise; this one
+// gives the island its forest heart (the start point and the village lie in forest).
+constexpr uint64_t PERMUTATION_STREAM = 406;
+
 OpenSimplex2D::OpenSimplex2D(int64_t seed) {
-    Pcg32 rng(static_cast<uint64_t>(seed));
+    Pcg32 rng(static_cast<uint64_t>(seed), PERMUTATION_STREAM);
     for (int i = 0; i < PERM_SIZE; ++i) perm_[i] = static_cast<uint16_t>(i);
     for (int i = PERM_SIZE - 1; i > 0; --i) std::swap(perm_[i], perm_[rng.integer(0, i)]);
     for (int i = 0; i < PERM_SIZE; ++i) grad_[i] = static_cast<uint8_t>(perm_[i] % GRADIENTS.size());

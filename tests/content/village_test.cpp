@@ -161,6 +161,8 @@ struct HouseWalk : testing::Test {
     glm::vec3 c = house->global_position();
     for (int i = -1; i <= 1; ++i)
       for (int j = -1; j <= 1; ++j) sc.world->ensure_chunk_at(c.x + i * CHUNK, c.z + j * CHUNK);
+    // The fine near-field patch the player walks on around the house, as in the game.
+    sc.world->_update_near_field(c.x, c.z);
     walker = sc.scene->add(std::make_unique<physics_test::Walker>());
   }
   glm::vec3 world_of(glm::vec3 local) const { return house->global_transform().xform(local); }
@@ -169,7 +171,7 @@ struct HouseWalk : testing::Test {
   // Starts at house-local (x, z) and drives along house +z for the given seconds.
   glm::vec3 walk(float x, float z, double seconds) {
     glm::vec3 start = world_of({x, 0, z});
-    // On the chunk's collision surface, which runs between its 6.4 m grid points.
+    // On the ground's collision surface.
     eng::RayHit g = eng::physics_world(sc.tree).intersect_ray(start + glm::vec3(0, 20, 0), start - glm::vec3(0, 20, 0),
                                                               {walker});
     EXPECT_TRUE(g.hit);
@@ -195,7 +197,9 @@ TEST_F(HouseWalk, WindowSillStopsTheBody) {
 }
 
 TEST_F(HouseWalk, DoorLetsTheBodyInAndTheBackWallStopsIt) {
-  glm::vec3 end = walk(0.0f, -9.0f, 4.0);
+  // Starts just outside the doorway, so the slope of the ground outside cannot push it
+  // sideways into the wall beside the door.
+  glm::vec3 end = walk(0.0f, -5.3f, 4.0);
   EXPECT_GT(end.z, -1.0f);                    // through the door
   EXPECT_LT(end.z, 3.35f - 1.42f + 0.05f);    // stopped by the back wall's inner face
 }

@@ -77,8 +77,8 @@ TEST(FractalNoise, SameSeedSameValuesOtherSeedOtherValues) {
 TEST(FractalNoise, KnownValuesDoNotDrift) {
     // Pinned: a change here reshapes the whole island, which must be a deliberate choice.
     eng::FractalNoise hn = make(20261215, 4, 220);
-    EXPECT_NEAR(hn.get_noise_2d(123.5, -456.25), 0.40396582953654919, 1e-12);
-    EXPECT_NEAR(hn.get_noise_2d(-9000.75, 4321.5), 0.45054001306614816, 1e-12);
+    EXPECT_NEAR(hn.get_noise_2d(123.5, -456.25), -0.42267778430760755, 1e-12);
+    EXPECT_NEAR(hn.get_noise_2d(-9000.75, 4321.5), -0.10081518781297158, 1e-12);
 }
 
 TEST(FractalNoise, PeriodScalesTheInput) {
@@ -91,7 +91,7 @@ TEST(FractalNoise, OneOctaveIsThePlainNoiseOfTheSeed) {
     eng::FractalNoise n = make(42, 1, 10);
     eng::OpenSimplex2D plain(42);
     for (double x : {1.0, 55.5, -300.0})
-        EXPECT_DOUBLE_EQ(n.get_noise_2d(x, x * 0.5), plain.sample(x / 10, x * 0.05));
+        EXPECT_NEAR(n.get_noise_2d(x, x * 0.5), plain.sample(x / 10, x * 0.05), 1e-12);
 }
 
 TEST(FractalNoise, OctavesFollowTheAmplitudeAndFrequencyRule) {

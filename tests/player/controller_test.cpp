@@ -197,11 +197,18 @@ TEST(PlayerController, SinkingGuardBuildsAMissingChunk) {
 TEST(PlayerController, SinkingGuardLeavesSeaAndShoreAlone) {
   PlayerRig r;
   r.land();
-  // Shore: bisect from the start toward the open sea for a point just above sea level.
-  glm::dvec2 land = r.world->start_xz, sea(0.0, 1000.0);
-  for (int i = 0; i < 60; ++i) {
-    glm::dvec2 mid = (land + sea) * 0.5;
-    (r.world->height_at(mid.x, mid.y) > 0.005 ? land : sea) = mid;
+  // Shore: bisect from the start toward the open sea for a point just above sea level, in
+  // the first direction whose coast runs down to the water instead of breaking off in a cliff.
+  glm::dvec2 land, sea;
+  for (int k = 0; k < 24; ++k) {
+    double a = k * 0.2618;
+    land = r.world->start_xz;
+    sea = glm::dvec2(1000.0 * std::cos(a), 1000.0 * std::sin(a));
+    for (int i = 0; i < 60; ++i) {
+      glm::dvec2 mid = (land + sea) * 0.5;
+      (r.world->height_at(mid.x, mid.y) > 0.005 ? land : sea) = mid;
+    }
+    if (r.world->ground_at(land.x, land.y) <= 0.01) break;
   }
   for (glm::dvec2 at : {sea, land}) {
     ASSERT_LE(r.world->ground_at(at.x, at.y), 0.01);

@@ -13,12 +13,13 @@ namespace {
 
 using test::WorldScene;
 
-constexpr glm::dvec2 FOREST_PT{300, 4}, DESERT_PT{1, 1}, AT_SEA{5000, 5000};
+constexpr glm::dvec2 FOREST_PT{300, 4}, AT_SEA{5000, 5000};
 
 struct FieldTest : testing::Test {
   WorldScene s;
   World& w = *s.world;
   glm::dvec2 snow_pt = w.start_for("snow");
+  glm::dvec2 desert_pt = w.start_for("desert");
 };
 
 // ---- far field ----
@@ -123,7 +124,7 @@ TEST_F(FieldTest, ReliefAmplitudeByBiome) {
   struct Case {
     glm::dvec2 p;
     double amp;
-  } cases[] = {{FOREST_PT, 0.54}, {DESERT_PT, 0.85}, {snow_pt, 0.62}, {w.start_for("plains"), 0.54}};
+  } cases[] = {{FOREST_PT, 0.54}, {desert_pt, 0.85}, {snow_pt, 0.62}, {w.start_for("plains"), 0.54}};
   for (const Case& c : cases) {
     w.nf_center = {1e9, 1e9};
     w._update_near_field(c.p.x, c.p.y);
@@ -269,7 +270,7 @@ TEST_F(FieldTest, GrassCoversForestPatchesOnly) {
   w._update_near_field(FOREST_PT.x + 0.5, FOREST_PT.y + 0.5);
   EXPECT_EQ(w.nf_grass->mesh->surface_arrays(0).positions, first);
   // Desert: no grass.
-  w._update_near_field(DESERT_PT.x, DESERT_PT.y);
+  w._update_near_field(desert_pt.x, desert_pt.y);
   EXPECT_FALSE(w.nf_grass->visible);
 }
 

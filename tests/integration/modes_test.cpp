@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/support/run_game.h"
+
+namespace {
+
+// Each built check mode runs to its end line and ends the program cleanly.
+struct ModeCase {
+  const char* args;
+  const char* end_line;
+  bool in_log;  // the end line goes to clip_out.txt instead of standard output
+  int shots;    // captures the mode takes
+};
+
+class Modes : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(Modes, RunToTheirEndLine) {
+  const ModeCase& c = GetParam();
+  std::string name = std::string(c.args).substr(2);
+  name = name.substr(0, name.find(' '));
+  auto dir = jztest::scratch_dir("mode_" + name);
+  jztest::GameRun run = jztest::run_game(c.args, dir, 400);
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  std::vector<std::string> log;
+  std::ifstream in(dir / "clip_out.txt");
+  for (std::string l; std::getline(in, l);) log.push_back(l);
+  if (c.in_log) {
+    EXPECT_NE(std::find(log.begin(), log.end(), c.end_line), log.end()) << run.out;
+    EXPECT_FALSE(run.has_line(c.end_line));
+  } else {
+    std::vector<std::string> lines = run.lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(run.has_line(c.end_line)) << run.out;
+  }
+  EXPECT_EQ(run.with_prefix("SHOT ").size(), static_cast<size_t>(c.shots)) << run.out;
+  for (const std::string& l : run.with_prefix("SHOT_FAILED")) ADD_FAILURE() << l;
+}
+
+INSTANTIATE_TEST_SUITE_P(Checks, Modes,
+                         ::testing::Values(ModeCase{"--press1", "PRESS1_DONE", false, 0},
+                                           ModeCase{"--dbl", "DBL_DONE", false, 0},
+                                           ModeCase{"--audit", "AUDIT_DONE", false, 2},
+                                           ModeCase{"--buttons", "BUTTONS_DONE", false, 0},
+                                           ModeCase{"--collide", "COLLIDE_DONE", false, 0},
+                                           ModeCase{"--chopshot", "CHOPSHOT_DONE", false, 3},
+                                           ModeCase{"--shoptest", "SHOPTEST_DONE", true, 6}),
+                         [](const ::testing::TestParamInfo<ModeCase>& i) {
+                           std::string n = std::string(i.param.args).substr(2);
+                           return n.substr(0, n.find(' '));
+                         });
+
+// The chop-shot mode fells a tree and collects its wood.
+TEST(Modes, ChopShotCollectsWood) {
+  auto dir = jztest::scratch_dir("chopshot_wood");
+  jztest::GameRun run = jztest::run_game("--chopshot --nohud", dir, 400);
+  auto finals = run.with_prefix("CHOPSHOT final wood=");
+  ASSERT_EQ(finals.size(), 1u) << run.out;
+  EXPECT_GT(std::stoi(finals[0].substr(20)), 0) << finals[0];
+}
+
+// The saved state survives a save run followed by a load run.
+TEST(Modes, PersistRoundTrip) {
+  auto dir = jztest::scratch_dir("persist");
+  jztest::GameRun save = jztest::run_game("--persist persist=save", dir, 200);
+  ASSERT_TRUE(save.has_line("PERSIST_DONE")) << save.out;
+  jztest::GameRun load = jztest::run_game("--persist", dir, 200);
+  ASSERT_TRUE(load.has_line("PERSIST_DONE")) << load.out;
+  EXPECT_TRUE(save.has_line("PERSIST saved wood=7 stone=3 money=42")) << save.out;
+  EXPECT_TRUE(load.has_line("PERSIST loaded wood=7 stone=3 money=42")) << load.out;
+}
+
+}  // namespace
