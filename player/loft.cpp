@@ -46,7 +46,14 @@ eng::MeshArrays loft(const std::vector<LoftRing>& rings, int segs) {
     for (int k = 0; k < segs; ++k) {
       uint32_t a0 = r * (segs + 1) + k, a1 = a0 + 1;
       uint32_t b0 = (r + 1) * (segs + 1) + k, b1 = b0 + 1;
-      s.indices.insert(s.indices.end(), {a0, b1, a1, a0, b0, b1});
+      // Rings may run up or down: wind each quad so that it faces away from its ring's axis.
+      const glm::vec3& p0 = s.positions[a0];
+      glm::vec3 n = glm::cross(s.positions[b1] - p0, s.positions[a1] - p0);
+      glm::vec3 out = p0 - rings[r].centre;
+      if (glm::dot(n, out) >= 0.0f)
+        s.indices.insert(s.indices.end(), {a0, b1, a1, a0, b0, b1});
+      else
+        s.indices.insert(s.indices.end(), {a0, a1, b1, a0, b1, b0});
     }
   }
   smooth_normals(s);
