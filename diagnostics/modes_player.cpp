@@ -71,23 +71,24 @@ glm::vec2 move_toward(const Player& p, glm::vec2 world_dir) {
 }
 
 // The static body among the world's children nearest the player whose first child is a box.
-eng::StaticBody* nearest_box_body(World& w, glm::vec3 from) {
-  eng::StaticBody* best = nullptr;
+// The first box of the static body nearest the player whose first shape is a box, found
+// anywhere under the world (house and shop walls hang under their buildings' roots).
+eng::CollisionShape* nearest_box(World& w, glm::vec3 from) {
+  eng::CollisionShape* best = nullptr;
   float best_d = std::numeric_limits<float>::max();
-  for (const auto& c : w.children()) {
-    auto* body = dynamic_cast<eng::StaticBody*>(c.get());
-    if (!body || body->child_count() == 0) continue;
+  w.walk([&](eng::Node* n) {
+    auto* body = dynamic_cast<eng::StaticBody*>(n);
+    if (!body || body->child_count() == 0) return;
     auto* shape = dynamic_cast<eng::CollisionShape*>(body->child(0));
-    if (!shape || !shape->shape || shape->shape->kind() != eng::Shape::Kind::Box) continue;
-    float d = glm::distance(body->global_position(), from);
-    if (d < best_d) best_d = d, best = body;
-  }
+    if (!shape || !shape->shape || shape->shape->kind() != eng::Shape::Kind::Box) return;
+    float d = glm::distance(shape->global_position(), from);
+    if (d < best_d) best_d = d, best = shape;
+  });
   return best;
 }
 
-glm::vec3 box_half_size(const eng::StaticBody& body) {
-  auto* shape = static_cast<eng::CollisionShape*>(body.child(0));
-  auto* box = dynamic_cast<btBoxShape*>(shape->shape->bt());
+glm::vec3 box_half_size(const eng::CollisionShape& shape) {
+  auto* box = dynamic_cast<btBoxShape*>(shape.shape->bt());
   if (!box) return glm::vec3(0.0f);
   btVector3 h = box->getHalfExtentsWithMargin();
   return {h.x(), h.y(), h.z()};
@@ -242,8 +243,8 @@ eng::Task<> run_collide(Shots& s) {
   }
   p->set_move(0.0f, 0.0f);
 
-  eng::StaticBody* box = nearest_box_body(*w, p->global_position());
-  eng::log("COLWALL box=", box ? box->name() : std::string("null"),
+  eng::CollisionShape* box = nearest_box(*w, p->global_position());
+  eng::log("COLWALL box=", box ? box->parent()->name() : std::string("null"),
            " dist=", box ? eng::fixed(glm::distance(box->global_position(), p->global_position()), 2) : "null");
   if (box) {
     const glm::vec3 centre = box->global_position();
