@@ -139,11 +139,11 @@ eng::Task<bool> Shots::_settle() {
   co_return false;
 }
 
-eng::Task<> Shots::_tap_at(glm::vec2 screen_point) {
+eng::Task<> Shots::_tap_at(glm::vec2 window_point) {
   eng::InputEvent press;
   press.type = eng::InputEvent::Type::TouchPress;
   press.pressed = true;
-  press.position = screen_point;
+  press.position = window_point;
   press.synthetic = true;
   tree()->dispatch_input(press);
   co_await eng::wait(0.08);

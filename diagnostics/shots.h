@@ -39,7 +39,8 @@ class Shots : public eng::Node {
   double _arg_num(std::string_view key, double def) const;
   eng::Task<> _teleport(double x, double z);
   eng::Task<bool> _settle();
-  eng::Task<> _tap_at(glm::vec2 screen_point);
+  // A touch press at a window point (see eng::screen_to_window), released 0.08 s later.
+  eng::Task<> _tap_at(glm::vec2 window_point);
   // Searches of the island (see world_search.h).
   glm::dvec2 _find_biome(int biome) const;
   std::pair<glm::dvec2, std::optional<glm::dvec2>> _find_coast() const;
