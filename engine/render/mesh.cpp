@@ -83,6 +83,17 @@ const MeshGpu& Mesh::gpu(size_t surface) const {
   return *s.gpu;
 }
 
+namespace {
+
+// Puts back the vertex array that was bound when it was made.
+struct VaoRestore {
+  GLint prev = 0;
+  VaoRestore() { glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &prev); }
+  ~VaoRestore() { glBindVertexArray(static_cast<GLuint>(prev)); }
+};
+
+}  // namespace
+
 MeshGpu::MeshGpu(const MeshArrays& a) {
   size_t n = a.positions.size();
   std::vector<float> v(n * VERTEX_FLOATS);
@@ -97,6 +108,10 @@ MeshGpu::MeshGpu(const MeshArrays& a) {
                                       t.x, t.y, t.z, t.w, c.r, c.g, c.b, c.a, uv.x, uv.y, uv2.x, uv2.y};
     std::copy(src, src + VERTEX_FLOATS, o);
   }
+  // Element-buffer bindings belong to the bound vertex array: uploading under the last drawn
+  // one would swap its indices for these, so none is bound while the buffers are made.
+  VaoRestore keep;
+  glBindVertexArray(0);
   glGenBuffers(1, &vbo);
   glBindBuffer(GL_ARRAY_BUFFER, vbo);
   glBufferData(GL_ARRAY_BUFFER, v.size() * sizeof(float), v.data(), GL_STATIC_DRAW);
@@ -120,6 +135,7 @@ MeshGpu::MeshGpu(const MeshArrays& a) {
 }
 
 unsigned MeshGpu::make_vao(unsigned instance_buffer) const {
+  VaoRestore keep;  // the renderer's draw keeps track of the bound vertex array
   GLuint id = 0;
   glGenVertexArrays(1, &id);
   glBindVertexArray(id);
@@ -147,7 +163,6 @@ unsigned MeshGpu::make_vao(unsigned instance_buffer) const {
     }
   }
   if (ibo) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-  glBindVertexArray(0);
   return id;
 }
 

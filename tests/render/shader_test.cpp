@@ -232,3 +232,27 @@ TEST_F(RenderTest, TexturesRebindAfterAnotherProgramsDraw) {
 }
 
 }  // namespace eng::test
+
+namespace eng::test {
+
+// A mesh uploaded in the middle of a frame must not change what the vertex array drawn just
+// before it holds: the next frame draws the first mesh as it was.
+TEST_F(RenderTest, UploadingAMeshLeavesTheLastDrawnMeshIntact) {
+  add_camera({0, 0, 5}, {0, 0, 0});
+  add_env(glm::vec3(1.0f));
+  auto white = std::make_shared<StandardMaterial>();
+  white->unshaded = true;
+  add_mesh(make_sphere(1.0f, 2.0f), {0, 0, 0}, white);
+  Image first = draw();
+  // Far behind and drawn after the sphere, a mesh with other indices is uploaded.
+  MeshInstance* late = add_mesh(make_plane({0.5f, 0.5f}, 7, 7), {1.5f, 0, -20}, white);
+  draw();
+  late->visible = false;
+  Image again = draw();
+  int differ = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) differ += glm::length(first.get_pixel(x, y) - again.get_pixel(x, y)) > 0.05f;
+  EXPECT_EQ(differ, 0);
+}
+
+}  // namespace eng::test
