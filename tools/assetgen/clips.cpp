@@ -68,12 +68,14 @@ void leg(Pose& p, const std::string& pre, float swing, float knee, float foot_pi
     p.add(pre + "Toe0", turn(X, -toe));
 }
 
+// bob_low is the phase at which the pelvis is lowest: a walk sinks as both feet are down
+// (the heel strike, a quarter cycle), a run as the stance leg takes the weight (phase 0).
 struct Gait {
-    float swing_amp, swing_bias, knee_swing, knee_stance, arm_amp, elbow, lean, bob, hip_yaw, hip_roll;
+    float swing_amp, swing_bias, knee_swing, knee_stance, arm_amp, elbow, lean, bob, bob_low, hip_yaw, hip_roll;
 };
 
-const Gait WALK{25 * DEG, 3 * DEG, 62 * DEG, 14 * DEG, 16 * DEG, 14 * DEG, 3 * DEG, 0.025f, 5 * DEG, 3 * DEG};
-const Gait RUN{34 * DEG, 10 * DEG, 105 * DEG, 30 * DEG, 38 * DEG, 85 * DEG, 9 * DEG, 0.05f, 8 * DEG, 4 * DEG};
+const Gait WALK{25 * DEG, 3 * DEG, 62 * DEG, 14 * DEG, 16 * DEG, 14 * DEG, 3 * DEG, 0.04f, PI / 2, 5 * DEG, 3 * DEG};
+const Gait RUN{34 * DEG, 10 * DEG, 105 * DEG, 30 * DEG, 38 * DEG, 85 * DEG, 9 * DEG, 0.05f, 0.0f, 8 * DEG, 4 * DEG};
 
 // Phase 0 is the left leg in mid swing; the left heel strikes at a quarter cycle.
 Pose gait_pose(const Gait& g, float phase) {
@@ -99,7 +101,7 @@ Pose gait_pose(const Gait& g, float phase) {
     // Arms swing against the legs.
     float arm = g.arm_amp * std::sin(phase);
     arms(p, -arm, arm, g.elbow + 0.3f * std::max(0.0f, -arm), g.elbow + 0.3f * std::max(0.0f, arm), 2 * DEG);
-    p.root_shift = vec3(0, -g.bob * (0.5f + 0.5f * std::cos(2 * phase)), 0);
+    p.root_shift = vec3(0, -g.bob * (0.5f + 0.5f * std::cos(2 * (phase - g.bob_low))), 0);
     return p;
 }
 
