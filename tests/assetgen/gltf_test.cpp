@@ -174,3 +174,24 @@ TEST(GltfClips, SamplingBetweenKeysInterpolates) {
         EXPECT_NEAR(arc(q, r.values[k + 1]), widest / 2, widest * 0.02f);
     }
 }
+
+// The default body played by the walk clip, bone offsets and root bob included, keeps a foot
+// on the ground through the whole cycle: neither floating at the heel strike nor sinking.
+TEST(GltfClips, WalkKeepsAFootOnTheGround) {
+    std::optional<eng::GltfScene> body = eng::load_gltf(project_path("assets/cast/Male_Adult_01.glb"));
+    std::optional<eng::GltfScene> walk = eng::load_gltf(project_path("assets/anim/walk.glb"));
+    ASSERT_TRUE(body && body->skeleton && walk && !walk->clips.empty());
+    const eng::Skeleton& sk = *body->skeleton;
+    const eng::AnimationClip& clip = walk->clips[0];
+    for (int i = 0; i < 16; ++i) {
+        float t = clip.length * i / 16;
+        SCOPED_TRACE(t);
+        std::vector<eng::BonePose> pose = sk.rest_pose();
+        clip.sample(t, sk, pose);
+        std::vector<glm::mat4> joints = sk.joint_matrices(sk.global_matrices(pose));
+        float lowest = 1e9f;
+        for (const eng::GltfSurface& s : body->meshes[0].surfaces)
+            for (const glm::vec3& p : eng::skin_arrays(s.arrays, *s.skin, joints).positions) lowest = std::min(lowest, p.y);
+        EXPECT_NEAR(lowest, 0.0f, 0.035f);
+    }
+}
