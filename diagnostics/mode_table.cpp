@@ -8,7 +8,8 @@
 namespace jz {
 
 ModeFn find_mode(std::string_view name) {
-  static constexpr std::array<std::pair<std::string_view, ModeFn>, 14> TABLE = {{
+  static constexpr std::array<std::pair<std::string_view, ModeFn>, 15> TABLE = {{
+      {"run", &run_tour},
       {"run_horizon", &run_horizon},
       {"run_persist", &run_persist},
       {"run_buttons", &run_buttons},

@@ -12,6 +12,9 @@ using ModeFn = eng::Task<> (*)(Shots&);
 // Null for a mode that is not built yet.
 ModeFn find_mode(std::string_view name);
 
+// The main screenshot tour (--shots, --shots2, or no other mode flag).
+eng::Task<> run_tour(Shots& s);
+
 // Sky and fog study: the horizon under the gradient sky and each panorama mode.
 eng::Task<> run_horizon(Shots& s);
 

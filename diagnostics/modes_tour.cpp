@@ -1,0 +1,291 @@
+// The main screenshot tour: play from the spawn through chopping, animals, the shop,
+// crafting, weapons, emotes, the biomes, the sea and the air, ending with the sink test.
+#include <cmath>
+#include <numbers>
+
+#include "creatures/animal.h"
+#include "diagnostics/modes.h"
+#include "diagnostics/shots.h"
+#include "engine/core/log.h"
+#include "engine/render/nodes.h"
+#include "hud/hud.h"
+#include "player/player.h"
+#include "terrain/records.h"
+#include "terrain/world.h"
+
+namespace jz {
+
+namespace {
+
+constexpr double PI = std::numbers::pi;
+
+void set_camera(Player& p, double yaw, double pitch, double dist) {
+  p.cam_yaw = float(yaw);
+  p.cam_pitch = float(pitch);
+  p.cam_dist = float(dist);
+  p.cam_hold = 0.7f;
+  p._update_camera(0.016);
+}
+
+// The yaw that turns a model's front from the player toward a point.
+double yaw_toward(const Player& p, glm::vec3 target) {
+  glm::vec3 d = target - p.global_position();
+  return std::atan2(-d.x, -d.z);
+}
+
+std::string owned_table(const HUD& h) {
+  std::string out = "{";
+  for (const auto& [k, v] : h.owned) out += (out.size() > 1 ? ", " : "") + k + ": " + eng::boolword(v);
+  return out + "}";
+}
+
+Animal* nearest_animal(World& w, glm::vec3 from) {
+  Animal* best = nullptr;
+  float best_d = 0.0f;
+  for (const auto& h : w.animals) {
+    Animal* a = h.get();
+    if (!a || !a->alive) continue;
+    float d = glm::distance(a->global_position(), from);
+    if (!best || d < best_d) best = a, best_d = d;
+  }
+  return best;
+}
+
+eng::Task<> chop_at_spawn(Shots& s, Player& p) {
+  std::shared_ptr<TreeRecord> tree = s._nearest_tree({p.global_position().x, p.global_position().z});
+  if (tree) {
+    p.facing_y = float(yaw_toward(p, tree->pos));
+    set_camera(p, p.facing_y + PI, p.cam_pitch, 5.6);
+  } else {
+    eng::log("NO_TREE");
+  }
+  co_await s._w(0.5);
+  p.attack();
+  co_await s._w(0.14);
+  co_await s.shot("03_chopping");
+  co_await s._w(0.6);
+  p.attack();
+  co_await s._w(0.6);
+  p.attack();
+  co_await s._w(0.85);
+  co_await s.shot("04_tree_falling");
+  co_await s._w(1.2);
+  co_await s.shot("05_wood_drops");
+}
+
+eng::Task<> animal_views(Shots& s, World& w, Player& p) {
+  if (Animal* a = nearest_animal(w, p.global_position())) {
+    a->speed = 0.0;
+    a->change_t = 90.0;
+    a->dir = glm::vec3(0.0f);
+    glm::vec3 at = a->global_position();
+    s.place(at.x + 4.5, at.z + 4.5);
+    set_camera(p, yaw_toward(p, at) + 0.62, -0.16, 4.6);
+    eng::log("ANIMAL ", a->kind, " ", at);
+    co_await s._w(1.2);
+    co_await s.shot("15_animals");
+  } else {
+    eng::log("NO_ANIMAL");
+  }
+  s.place(0.0, -6.0);
+  set_camera(p, 0.0, -0.06, 6.5);
+  p.facing_y = 0.0f;
+  co_await s._w(1.2);
+  co_await s.shot("17_shop_building");
+}
+
+eng::Task<> panels(Shots& s, HUD& h) {
+  for (const char* panel : {"shop", "settings"}) {
+    h._close_all();
+    h._show_panel(panel);
+    co_await s._w(0.5);
+    co_await s.shot(std::string(panel) == "shop" ? "18_shop_panel" : "19_settings");
+    h._close_all();
+  }
+}
+
+eng::Task<> animal_lineup(Shots& s, World& w, Player& p) {
+  s.place(40.0, 40.0, 1.4);
+  co_await s._w(0.6);
+  glm::vec3 at = p.global_position();
+  const char* kinds[] = {"sheep", "goat", "cow", "chicken", "camel"};
+  for (int i = 0; i < 5; ++i) {
+    auto a = std::make_unique<Animal>();
+    a->setup(kinds[i], &w);
+    float x = at.x - 5.0f + 2.6f * i, z = at.z - 9.0f;
+    a->set_position({x, float(w.ground_at(x, z)), z});
+    a->set_rotation({0.0f, float(PI), 0.0f});
+    a->speed = 0.0;
+    a->change_t = 999.0;
+    Animal* raw = w.add(std::move(a));
+    w.animals.push_back(raw->handle<Animal>());
+  }
+  set_camera(p, 0.0, -0.1, 6.0);
+  co_await s._w(1.0);
+  co_await s.shot("16_animal_lineup");
+}
+
+eng::Task<> crafting_and_weapons(Shots& s, World& w, Player& p, HUD& h) {
+  h.set_wood(7);
+  h.set_stone(4);
+  co_await s._w(0.3);
+  co_await s.shot("23_slots_items");
+  h.set_wood(24);
+  co_await s._w(0.2);
+  h._close_all();
+  h._show_panel("shop");
+  co_await s._w(0.4);
+  co_await s.shot("06_craft_panel");
+  for (const char* k : {"sword", "spear", "pickaxe"}) h.craft_weapon(k);
+  co_await s._w(0.3);
+  h._close_all();
+  h.equip("sword");
+  set_camera(p, 3.55, p.cam_pitch, 3.8);
+  co_await s._w(0.6);
+  co_await s.shot("07_sword_equipped");
+  h.equip("spear");
+  co_await s._w(0.6);
+  co_await s.shot("08_spear_equipped");
+  h.equip("pickaxe");
+  co_await s._w(0.6);
+  co_await s.shot("09_pickaxe_equipped");
+
+  h.equip("sword");
+  h.add_money(1200);
+  for (const char* k : {"sword_w", "sword_s", "spear_w", "spear_s", "axe_w", "axe_s"}) {
+    h._buy(k);
+    co_await s._w(0.15);
+  }
+  s.lg("WEAPONS owned=" + owned_table(h) + " weapon=" + p.weapon);
+  h.equip("axe_w");
+  const WeaponStats& st = p._weapon_stats();
+  s.lg("STATS reach=" + eng::fixed(st.reach, 2) + " damage=" + eng::fixed(st.dmg, 2));
+  if (std::shared_ptr<TreeRecord> tree = s._nearest_tree({p.global_position().x, p.global_position().z})) {
+    s.place(tree->pos.x + 1.6, tree->pos.z);
+    p.facing_y = float(PI / 2);
+    for (int i = 0; i < 6; ++i) {
+      p.attack();
+      co_await s._w(0.8);
+    }
+    s.lg("AXE_CHOP tree_alive=" + eng::boolword(tree->alive));
+  }
+  set_camera(p, 3.55, p.cam_pitch, p.cam_dist);
+  co_await s._w(0.5);
+  co_await s.shot("27_axe_equipped");
+  h.equip("sword_s");
+  co_await s._w(0.5);
+  co_await s.shot("28_stone_sword");
+
+  for (const char* k : {"knife", "mace", "bow"}) {
+    h._buy(k);
+    co_await s._w(0.15);
+  }
+  s.lg("NEWWEAPONS owned=" + owned_table(h));
+  h.equip("knife");
+  co_await s._w(0.5);
+  co_await s.shot("29_knife_equipped");
+  h.equip("mace");
+  co_await s._w(0.5);
+  co_await s.shot("30_mace_equipped");
+  h.equip("bow");
+  set_camera(p, 1.95, p.cam_pitch, p.cam_dist);
+  co_await s._w(0.6);
+  co_await s.shot("31a_bow_idle");
+  set_camera(p, 3.55, p.cam_pitch, p.cam_dist);
+  co_await s._w(0.4);
+  p.attack();
+  co_await s._w(0.25);
+  co_await s.shot("31_bow_shot");
+  s.lg("BOW reach=" + eng::fixed(p._weapon_stats().reach, 2) + " arrows=" + std::to_string(p.arrows.size()));
+  (void)w;
+}
+
+eng::Task<> shop_tabs_and_emotes(Shots& s, Player& p, HUD& h) {
+  h._close_all();
+  h._show_panel("shop");
+  h._show_tab("weapons");
+  co_await s._w(0.4);
+  co_await s.shot("35_shop_weapons2");
+  h._show_tab("dances");
+  co_await s._w(0.4);
+  co_await s.shot("36_shop_dances");
+  h._close_all();
+
+  set_camera(p, 3.55, p.cam_pitch, 3.8);
+  const char* names[] = {"32_dance", "33_wave", "34_clap"};
+  for (int i = 0; i < 3; ++i) {
+    p.play_emote(i);
+    co_await s._w(1.1);
+    co_await s.shot(names[i]);
+  }
+  s.lg("EMOTE state=" + std::to_string(p.emote));
+  p.emote = -1;
+  h.equip("sword");
+}
+
+eng::Task<> biomes_sea_and_air(Shots& s, Player& p) {
+  glm::dvec2 desert = s._find_biome(B_DESERT);
+  co_await s._teleport(desert.x, desert.y);
+  set_camera(p, p.cam_yaw, -0.1, 7.5);
+  co_await s.shot("10_desert");
+  co_await s._snow_view(s._find_biome(B_SNOW), "11_snow_mountains");
+  glm::dvec2 plains = s._find_biome(B_PLAINS);
+  co_await s._teleport(plains.x, plains.y);
+  co_await s.shot("12_plains");
+
+  co_await s._teleport(560000.0, 0.0);
+  set_camera(p, p.cam_yaw, -0.04, 9.0);
+  co_await s.shot("13_sea");
+
+  co_await s._teleport(0.0, 0.0);
+  auto cam = std::make_unique<eng::Camera>("AerialCamera");
+  cam->fov_deg = 70.0f;
+  cam->far_plane = 2000.0f;
+  cam->transform = eng::Transform3D::looking_at({0, 220, 260}, {0, 20, -500});
+  eng::Camera* aerial = s.add(std::move(cam));
+  aerial->make_current();
+  co_await s._w(0.8);
+  co_await s.shot("14_world_aerial");
+  aerial->queue_free();
+  if (p.cam) p.cam->make_current();
+}
+
+}  // namespace
+
+eng::Task<> run_tour(Shots& s) {
+  co_await s._w(3.0);
+  World* w = s.world();
+  Player* p = s.player();
+  HUD* h = s.hud();
+  if (!w || !p || !h) {
+    eng::log("SHOTS no world, player or HUD");
+    s.end(1);
+    co_return;
+  }
+  s.place(0.0, 0.0);
+  co_await s._w(2.0);
+  glm::vec3 at = p->global_position();
+  eng::log("STAND y=", eng::fixed(at.y, 2), " ground=", eng::fixed(w->height_at(at.x, at.z), 2),
+           " floor=", eng::boolword(p->is_on_floor()));
+  set_camera(*p, 0.35, -0.18, p->cam_dist);
+  co_await s._w(0.6);
+  co_await s.shot("01_spawn_forest");
+  set_camera(*p, 2.7, -0.02, 3.6);
+  co_await s._w(0.6);
+  co_await s.shot("02_character");
+
+  co_await chop_at_spawn(s, *p);
+  co_await animal_views(s, *w, *p);
+  co_await panels(s, *h);
+  co_await animal_lineup(s, *w, *p);
+  co_await crafting_and_weapons(s, *w, *p, *h);
+  co_await shop_tabs_and_emotes(s, *p, *h);
+  co_await biomes_sea_and_air(s, *p);
+
+  co_await s._teleport(0.0, 0.0);
+  co_await s._clip_test();
+  eng::log("SHOTS_DONE");
+  s.end();
+}
+
+}  // namespace jz
