@@ -2,8 +2,6 @@
 #include <utility>
 
 #include "diagnostics/modes.h"
-#include "diagnostics/modes_content.h"
-#include "diagnostics/modes_creatures.h"
 
 namespace jz {
 

@@ -32,4 +32,13 @@ eng::Task<> run_jump(Shots& s);
 eng::Task<> run_collide(Shots& s);
 eng::Task<> run_stress(Shots& s);
 
+// Felling: direct chops through the world then attacks (--chop); before, fallen, collected (--chopshot).
+eng::Task<> run_chop(Shots& s);
+eng::Task<> run_chopshot(Shots& s);
+
+// The shop's pages with a bought camel and car (--shoptest); frame costs of lamps and forty
+// herd animals with perf_out.txt (--perf).
+eng::Task<> run_shoptest(Shots& s);
+eng::Task<> run_perf(Shots& s);
+
 }  // namespace jz

@@ -1,10 +1,10 @@
 // Chopping modes: fell a forest tree by the world's own chop and by the player's attacks,
 // printing hit points and wood as they change.
-#include "diagnostics/modes_content.h"
 
 #include <cmath>
 #include <limits>
 
+#include "diagnostics/modes.h"
 #include "diagnostics/shots.h"
 #include "engine/core/log.h"
 #include "hud/hud.h"

@@ -1,11 +1,11 @@
 // The shop test and the performance check.
-#include "diagnostics/modes_creatures.h"
 
 #include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "creatures/animal_manager.h"
+#include "diagnostics/modes.h"
 #include "diagnostics/shots.h"
 #include "engine/app/app.h"
 #include "engine/core/log.h"
