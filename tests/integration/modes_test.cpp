@@ -72,3 +72,36 @@ TEST(Modes, PersistRoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stress run wanders for 45 s of steps on the ground, never falling through it.
+TEST(Modes, StressRunsWithoutSinking) {
+  auto dir = jztest::scratch_dir("stress");
+  jztest::GameRun run = jztest::run_game("--stress --nohud", dir, 600);
+  ASSERT_EQ(run.with_prefix("STRESS_DONE worst_mem=").size(), 1u) << run.out;
+  EXPECT_EQ(run.exit_code, 0);
+  auto lines = run.with_prefix("STRESS t=");
+  ASSERT_GT(lines.size(), 10u);
+  size_t on_floor = 0;
+  for (const std::string& l : lines) on_floor += l.find(" floor=True") != std::string::npos;
+  EXPECT_GT(on_floor, lines.size() * 3 / 4) << run.out;
+}
+
+// The performance check prints its figures and replaces perf_out.txt.
+TEST(Modes, PerfWritesItsFile) {
+  auto dir = jztest::scratch_dir("perf");
+  {
+    std::ofstream old(dir / "perf_out.txt");
+    old << "stale\n";
+  }
+  jztest::GameRun run = jztest::run_game("--perf", dir, 600);
+  ASSERT_TRUE(run.has_line("PERF_DONE")) << run.out;
+  EXPECT_FALSE(run.with_prefix("PERF omni_count=").empty()) << run.out;
+  std::ifstream in(dir / "perf_out.txt");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.find("stale"), std::string::npos);
+  EXPECT_FALSE(text.empty());
+}
+
+}  // namespace
