@@ -7,22 +7,11 @@
 #include "engine/render/nodes.h"
 #include "engine/scene/scene_tree.h"
 #include "terrain/world.h"
+#include "tests/support/game_scene.h"
 
 namespace jz::test {
 
-struct ContentScene {
-  eng::SceneTree tree;
-  eng::Node* scene = nullptr;
-  World* world = nullptr;
-
-  ContentScene() {
-    tree.change_scene(std::make_unique<eng::Node>("Main"));
-    scene = tree.current_scene();
-    auto sun = std::make_unique<eng::DirectionalLight>("Sun");
-    sun->set_rotation({-0.9f, 0.6f, 0.0f});
-    scene->add(std::move(sun));
-    world = scene->add(std::make_unique<World>());
-  }
+struct ContentScene : GameScene {
 
   // The first chunk, scanning outward from (x, z), whose centre lies in biome b.
   ChunkKey find_chunk(int b, double x, double z, int radius = 12) const {

@@ -4,11 +4,8 @@
 // stepped by hand, so each test controls the time they see.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -18,30 +15,16 @@
 #include "engine/scene/scene_tree.h"
 #include "player/player.h"
 #include "terrain/world.h"
+#include "tests/support/game_scene.h"
 
 namespace jz::test {
 
 inline constexpr double FRAME = 1.0 / 60.0;
 
-struct CreatureScene {
-  eng::SceneTree tree;
-  eng::Node* scene = nullptr;
-  World* world = nullptr;
+struct CreatureScene : GameScene {
   Player* player = nullptr;
 
   CreatureScene() {
-    static const std::string data = [] {
-      auto d = std::filesystem::temp_directory_path() / ("jz_creatures_" + std::to_string(::getpid()));
-      std::filesystem::create_directories(d);
-      return d.string();
-    }();
-    setenv("XDG_DATA_HOME", data.c_str(), 1);
-    tree.change_scene(std::make_unique<eng::Node>("Main"));
-    scene = tree.current_scene();
-    auto sun = std::make_unique<eng::DirectionalLight>("Sun");
-    sun->set_rotation({-0.9f, 0.6f, 0.0f});
-    scene->add(std::move(sun));
-    world = scene->add(std::make_unique<World>());
     player = scene->add(std::make_unique<Player>());
     world->player = player;
   }

@@ -11,22 +11,14 @@
 #include "engine/scene/scene_tree.h"
 #include "player/player.h"
 #include "terrain/world.h"
+#include "tests/support/game_scene.h"
 
 namespace jz::test {
 
-struct PlayerRig {
-  eng::SceneTree tree;
-  eng::Node* scene = nullptr;
-  World* world = nullptr;
+struct PlayerRig : GameScene {
   Player* player = nullptr;
 
   PlayerRig() {
-    tree.change_scene(std::make_unique<eng::Node>("Main"));
-    scene = tree.current_scene();
-    auto sun = std::make_unique<eng::DirectionalLight>("Sun");
-    sun->set_rotation({-0.9f, 0.6f, 0.0f});
-    scene->add(std::move(sun));
-    world = scene->add(std::make_unique<World>());
     player = scene->add(std::make_unique<Player>());
     player->world = world;
     build_chunks_around(world->start_xz.x, world->start_xz.y);
