@@ -4,7 +4,6 @@
 // stepped by hand, so each test controls the time they see.
 #include <gtest/gtest.h>
 
-
 #include <cmath>
 #include <memory>
 #include <string>
