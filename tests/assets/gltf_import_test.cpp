@@ -11,13 +11,13 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/app/window.h"
 #include "engine/assets/gltf.h"
 #include "engine/render/material.h"
 #include "engine/render/nodes.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/scene/scene_tree.h"
+#include "tests/support/offscreen_gl.h"
 
 namespace {
 
@@ -310,20 +310,6 @@ TEST(Skinning, MismatchedSkinLeavesTheBindMesh) {
 // each from the front and from its left side, standing on a grey floor.
 constexpr int SHOT_W = 320, SHOT_H = 480;
 
-struct Gl {
-  eng::Window window;
-  eng::Renderer renderer;
-  bool ok = false;
-  Gl() {
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    eng::WindowConfig cfg;
-    cfg.width = 96;
-    cfg.height = 96;
-    cfg.resizable = false;
-    ok = window.open(cfg) && renderer.init();
-  }
-};
 
 std::shared_ptr<eng::Material> surface_material(const eng::GltfSurface& s) {
   auto m = std::make_shared<eng::StandardMaterial>();
@@ -434,7 +420,7 @@ TEST(BodyPictures, RestPoseAndMidStride) {
   EXPECT_GT(r.max.y, 1.66f);
   EXPECT_LT(r.max.y, 1.84f);
 
-  static Gl gl;
+  jztest::OffscreenGl& gl = jztest::OffscreenGl::shared(96, 96);
   ASSERT_TRUE(gl.ok);
   fs::path dir = fs::path(JAZIRA_BUILD_DIR) / "assetgen";
   fs::create_directories(dir);

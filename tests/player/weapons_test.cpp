@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/window.h"
-#include "engine/render/gl.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
@@ -17,6 +15,7 @@
 #include "hud/links.h"
 #include "player/body_tables.h"
 #include "tests/player/player_rig.h"
+#include "tests/support/offscreen_gl.h"
 
 namespace jz::test {
 namespace {
@@ -450,21 +449,6 @@ TEST(HudEquip, AttackButtonStartsASwingThatHits) {
 
 // ---- pictures ----
 
-struct Gl {
-  eng::Window window;
-  eng::Renderer renderer;
-  bool ok = false;
-  Gl() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    ok = window.open({.title = "weapons", .width = 64, .height = 64, .resizable = false}) && renderer.init();
-    if (ok) eng::set_gl_available(true);
-  }
-  static Gl& get() {
-    static Gl gl;
-    return gl;
-  }
-};
-
 int differing_pixels(const eng::Image& a, const eng::Image& b) {
   int n = 0;
   for (int y = 0; y < a.height(); ++y)
@@ -474,7 +458,7 @@ int differing_pixels(const eng::Image& a, const eng::Image& b) {
 }
 
 TEST(WeaponPictures, EachWeaponShowsInTheHand) {
-  Gl& gl = Gl::get();
+  jztest::OffscreenGl& gl = jztest::OffscreenGl::shared(64, 64);
   if (!gl.ok) GTEST_SKIP() << "no GL context";
   PlayerRig r;
   r.land();

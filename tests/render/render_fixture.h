@@ -2,7 +2,6 @@
 // A small offscreen window and renderer shared by the render tests, and scene helpers.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 
 #include "engine/app/window.h"
@@ -11,40 +10,25 @@
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/scene/scene_tree.h"
+#include "tests/support/offscreen_gl.h"
 
 namespace eng::test {
 
 constexpr int W = 96, H = 96;
 
-struct Gl {
-  Window window;
-  Renderer renderer;
-  bool ok = false;
-  Gl() {
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    WindowConfig cfg;
-    cfg.width = W;
-    cfg.height = H;
-    cfg.resizable = false;
-    ok = window.open(cfg) && renderer.init();
-  }
-  static Gl& get() {
-    static Gl gl;
-    return gl;
-  }
-};
+// The process's offscreen window and renderer, at the render tests' size.
+inline jztest::OffscreenGl& gl() { return jztest::OffscreenGl::shared(W, H); }
 
 class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(Gl::get().ok);
+    ASSERT_TRUE(gl().ok);
     tree = std::make_unique<SceneTree>();
     auto scene = std::make_unique<Node>("scene");
     root = scene.get();
     tree->change_scene(std::move(scene));
   }
-  Renderer& renderer() { return Gl::get().renderer; }
+  Renderer& renderer() { return gl().renderer; }
 
   Camera* add_camera(glm::vec3 eye, glm::vec3 target) {
     auto* cam = root->add(std::make_unique<Camera>("cam"));

@@ -5,32 +5,15 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/app/window.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
+#include "tests/support/offscreen_gl.h"
 #include "tests/terrain/world_scene.h"
 
 namespace jz {
 namespace {
 
-struct Gl {
-  eng::Window window;
-  eng::Renderer renderer;
-  bool ok = false;
-  Gl() {
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    eng::WindowConfig cfg;
-    cfg.width = 480;
-    cfg.height = 270;
-    cfg.resizable = false;
-    ok = window.open(cfg) && renderer.init();
-  }
-  static Gl& get() {
-    static Gl gl;
-    return gl;
-  }
-};
+jztest::OffscreenGl& gl() { return jztest::OffscreenGl::shared(480, 270); }
 
 glm::vec4 pixel(const eng::Image& frame, int x, int y_from_top) {
   return frame.get_pixel(x, frame.height() - 1 - y_from_top) * 255.0f;
@@ -42,7 +25,7 @@ float srgb(float linear) {
 
 // Lit by a white ambient only, with black albedo fogging toward white: the pixel shows f itself.
 TEST(GroundShader, FogFactorByViewDepth) {
-  ASSERT_TRUE(Gl::get().ok);
+  ASSERT_TRUE(gl().ok);
   test::use_empty_user_data();
   eng::SceneTree tree;
   auto scene = std::make_unique<eng::Node>("scene");
@@ -70,8 +53,8 @@ TEST(GroundShader, FogFactorByViewDepth) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "depth " << c.depth);
     wall->set_position({0, 0, -c.depth});
-    Gl::get().renderer.render(tree, 480, 270);
-    eng::Image frame = Gl::get().renderer.read_frame();
+    gl().renderer.render(tree, 480, 270);
+    eng::Image frame = gl().renderer.read_frame();
     glm::vec4 p = pixel(frame, 240, 135);
     EXPECT_NEAR(p.r, 255.0f * srgb(c.f), 3.0f);
     EXPECT_NEAR(p.g, p.r, 1.0f);
@@ -81,7 +64,7 @@ TEST(GroundShader, FogFactorByViewDepth) {
 // The ground from the spawn point after the disc has streamed in: no failed shader (magenta),
 // sky above, ground below, and the frame saved to look at.
 TEST(GroundShader, SpawnViewShowsGroundFogAndFarField) {
-  ASSERT_TRUE(Gl::get().ok);
+  ASSERT_TRUE(gl().ok);
   test::WorldScene s;
   World& w = *s.world;
   auto* holder = s.root->add(std::make_unique<eng::EnvironmentHolder>("env"));
@@ -110,8 +93,8 @@ TEST(GroundShader, SpawnViewShowsGroundFogAndFarField) {
   float eye_y = float(w.ground_at(x, z) + 3.0);
   cam->transform = eng::Transform3D::looking_at({float(x), eye_y, float(z)}, {float(x) + 40.0f, eye_y - 4.0f, float(z) - 100.0f});
   cam->make_current();
-  Gl::get().renderer.render(*s.tree, 480, 270);
-  eng::Image frame = Gl::get().renderer.read_frame();
+  gl().renderer.render(*s.tree, 480, 270);
+  eng::Image frame = gl().renderer.read_frame();
   eng::Image shot = frame;
   shot.flip_y();
   const char* ws = std::getenv("JAZIRA_WORKSPACE");
