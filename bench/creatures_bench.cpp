@@ -2,36 +2,19 @@
 // iteration, with the player among the herds (some near, most far) and far away from all.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
 
 #include "creatures/animal_manager.h"
-#include "engine/render/nodes.h"
-#include "engine/scene/scene_tree.h"
 #include "player/player.h"
 #include "terrain/world.h"
+#include "tests/support/game_scene.h"
 
 namespace {
 
-struct Herd {
-  eng::SceneTree tree;
-  jz::World* world = nullptr;
+struct Herd : jz::test::GameScene {
   jz::Player* player = nullptr;
 
   explicit Herd(glm::vec2 player_xz) {
-    auto data = std::filesystem::temp_directory_path() / ("jz_creatures_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(data);
-    setenv("XDG_DATA_HOME", data.c_str(), 1);
-    tree.change_scene(std::make_unique<eng::Node>("Main"));
-    eng::Node* scene = tree.current_scene();
-    auto sun = std::make_unique<eng::DirectionalLight>("Sun");
-    sun->set_rotation({-0.9f, 0.6f, 0.0f});
-    scene->add(std::move(sun));
-    world = scene->add(std::make_unique<jz::World>());
     player = scene->add(std::make_unique<jz::Player>());
     world->player = player;
     world->populate_animals(40);

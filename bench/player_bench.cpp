@@ -5,25 +5,16 @@
 #include <memory>
 
 #include "engine/input/input.h"
-#include "engine/render/nodes.h"
-#include "engine/scene/scene_tree.h"
 #include "player/player.h"
 #include "terrain/world.h"
+#include "tests/support/game_scene.h"
 
 namespace {
 
-struct Scene {
-  eng::SceneTree tree;
-  jz::World* world = nullptr;
+struct Scene : jz::test::GameScene {
   jz::Player* player = nullptr;
 
   Scene() {
-    tree.change_scene(std::make_unique<eng::Node>("Main"));
-    eng::Node* scene = tree.current_scene();
-    auto sun = std::make_unique<eng::DirectionalLight>("Sun");
-    sun->set_rotation({-0.9f, 0.6f, 0.0f});
-    scene->add(std::move(sun));
-    world = scene->add(std::make_unique<jz::World>());
     player = scene->add(std::make_unique<jz::Player>());
     player->world = world;
     for (int i = -3; i <= 3; ++i)
