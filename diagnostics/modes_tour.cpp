@@ -51,6 +51,13 @@ Animal* nearest_animal(World& w, glm::vec3 from) {
   return best;
 }
 
+// Equips a weapon through the HUD, lets the carry pose settle, captures.
+eng::Task<> equip_and_shoot(Shots& s, HUD& h, const char* key, double wait, const char* name) {
+  h.equip(key);
+  co_await s._w(wait);
+  co_await s.shot(name);
+}
+
 eng::Task<> chop_at_spawn(Shots& s, Player& p) {
   std::shared_ptr<TreeRecord> tree = s._nearest_tree({p.global_position().x, p.global_position().z});
   if (tree) {
@@ -125,7 +132,7 @@ eng::Task<> animal_lineup(Shots& s, World& w, Player& p) {
   co_await s.shot("16_animal_lineup");
 }
 
-eng::Task<> crafting_and_weapons(Shots& s, World& w, Player& p, HUD& h) {
+eng::Task<> crafting_and_weapons(Shots& s, Player& p, HUD& h) {
   h.set_wood(7);
   h.set_stone(4);
   co_await s._w(0.3);
@@ -139,16 +146,10 @@ eng::Task<> crafting_and_weapons(Shots& s, World& w, Player& p, HUD& h) {
   for (const char* k : {"sword", "spear", "pickaxe"}) h.craft_weapon(k);
   co_await s._w(0.3);
   h._close_all();
-  h.equip("sword");
   set_camera(p, 3.55, p.cam_pitch, 3.8);
-  co_await s._w(0.6);
-  co_await s.shot("07_sword_equipped");
-  h.equip("spear");
-  co_await s._w(0.6);
-  co_await s.shot("08_spear_equipped");
-  h.equip("pickaxe");
-  co_await s._w(0.6);
-  co_await s.shot("09_pickaxe_equipped");
+  co_await equip_and_shoot(s, h, "sword", 0.6, "07_sword_equipped");
+  co_await equip_and_shoot(s, h, "spear", 0.6, "08_spear_equipped");
+  co_await equip_and_shoot(s, h, "pickaxe", 0.6, "09_pickaxe_equipped");
 
   h.equip("sword");
   h.add_money(1200);
@@ -172,21 +173,15 @@ eng::Task<> crafting_and_weapons(Shots& s, World& w, Player& p, HUD& h) {
   set_camera(p, 3.55, p.cam_pitch, p.cam_dist);
   co_await s._w(0.5);
   co_await s.shot("27_axe_equipped");
-  h.equip("sword_s");
-  co_await s._w(0.5);
-  co_await s.shot("28_stone_sword");
+  co_await equip_and_shoot(s, h, "sword_s", 0.5, "28_stone_sword");
 
   for (const char* k : {"knife", "mace", "bow"}) {
     h._buy(k);
     co_await s._w(0.15);
   }
   s.lg("NEWWEAPONS owned=" + owned_table(h));
-  h.equip("knife");
-  co_await s._w(0.5);
-  co_await s.shot("29_knife_equipped");
-  h.equip("mace");
-  co_await s._w(0.5);
-  co_await s.shot("30_mace_equipped");
+  co_await equip_and_shoot(s, h, "knife", 0.5, "29_knife_equipped");
+  co_await equip_and_shoot(s, h, "mace", 0.5, "30_mace_equipped");
   h.equip("bow");
   set_camera(p, 1.95, p.cam_pitch, p.cam_dist);
   co_await s._w(0.6);
@@ -197,7 +192,6 @@ eng::Task<> crafting_and_weapons(Shots& s, World& w, Player& p, HUD& h) {
   co_await s._w(0.25);
   co_await s.shot("31_bow_shot");
   s.lg("BOW reach=" + eng::fixed(p._weapon_stats().reach, 2) + " arrows=" + std::to_string(p.arrows.size()));
-  (void)w;
 }
 
 eng::Task<> shop_tabs_and_emotes(Shots& s, Player& p, HUD& h) {
@@ -278,7 +272,7 @@ eng::Task<> run_tour(Shots& s) {
   co_await animal_views(s, *w, *p);
   co_await panels(s, *h);
   co_await animal_lineup(s, *w, *p);
-  co_await crafting_and_weapons(s, *w, *p, *h);
+  co_await crafting_and_weapons(s, *p, *h);
   co_await shop_tabs_and_emotes(s, *p, *h);
   co_await biomes_sea_and_air(s, *p);
 
