@@ -18,7 +18,6 @@ struct FrameStats {
   int draw_calls = 0;  // every glDraw* of the frame
   int objects = 0;     // mesh and multimesh instances drawn in the colour pass
   int vertices = 0;    // vertices submitted in the colour pass
-  double fps = 0;      // filled by the app loop
 };
 
 struct RendererState;  // GL objects and per-frame lists
@@ -43,7 +42,6 @@ class Renderer {
   // RGBA8 of the last drawn frame, rows bottom to top as glReadPixels gives them.
   Image read_frame() const;
   const FrameStats& stats() const { return stats_; }
-  FrameStats& stats() { return stats_; }
 
  private:
   void render_scene(Node* root, Camera* camera, int width, int height);
