@@ -80,11 +80,8 @@ eng::Task<> Shots::shot(std::string name) {
            " floor=", eng::boolword(p && p->is_on_floor()));
 }
 
-void Shots::lg(std::string_view text) {
-  std::string path = eng::clip_log_path();
-  std::string dir = path.substr(0, path.find_last_of('/'));
-  if (!eng::ensure_dir(dir) || !eng::append_line(path, text)) eng::log("LOG_FAILED ", path);
-}
+// The log file and its folder are made when missing; a failed write is said by append_line.
+void Shots::lg(std::string_view text) { eng::append_line(eng::clip_log_path(), text); }
 
 double Shots::_arg_num(std::string_view key, double def) const {
   return (main ? main->args() : eng::process_args()).number(key, def);
