@@ -23,6 +23,7 @@
 #include "engine/render/mesh.h"
 #include "engine/scene/object3d.h"
 #include "content/content_records.h"
+#include "terrain/events.h"
 #include "terrain/records.h"
 
 namespace eng {
@@ -128,6 +129,9 @@ class World : public eng::Object3D {
   // Links set by the game root after creation; null until then.
   Player* player = nullptr;
   HUD* hud = nullptr;
+  // Results for the layers above (the HUD drains it each frame).
+  EventQueue events;
+  Focus focus;
 
   // ---- height field and biomes ----
   const int seed_val = SEED_VAL;
