@@ -6,7 +6,7 @@
 
 #include "engine/input/input.h"
 #include "player/player.h"
-#include "terrain/world.h"
+#include "world/world.h"
 #include "tests/support/game_scene.h"
 
 namespace {

@@ -8,14 +8,14 @@
 #include "engine/render/nodes.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_tree.h"
-#include "terrain/world.h"
+#include "world/world.h"
 
 namespace {
 
 jz::World& island() {
   static jz::World* w = [] {
     auto* world = new jz::World();
-    world->_make_noises();
+    world->terrain.field.make_noises();
     return world;
   }();
   return *w;
@@ -96,10 +96,10 @@ void BM_build_chunk(benchmark::State& state) {
   for (auto _ : state) {
     int cx = i % 15 - 7, cz = (i / 15) % 15 - 7;
     ++i;
-    w._build_chunk(cx, cz);
-    s.upload(w.chunks.at({cx, cz}).node);
+    w.ensure_chunk_at(jz::CHUNK * cx, jz::CHUNK * cz);
+    s.upload(w.terrain.streamer.chunks().at({cx, cz}).node);
     state.PauseTiming();
-    w._free_chunk({cx, cz});
+    w.terrain.streamer.free_chunk({cx, cz});
     s.tree->step(0.0);
     state.ResumeTiming();
   }
@@ -108,7 +108,7 @@ BENCHMARK(BM_build_chunk)->Unit(benchmark::kMillisecond)->Iterations(225)->Repet
 
 void BM_biome_mask(benchmark::State& state) {
   jz::World& w = island();
-  for (auto _ : state) benchmark::DoNotOptimize(jz::World::_biome_mask_image(w));
+  for (auto _ : state) benchmark::DoNotOptimize(jz::TerrainMaterials::biome_mask_image(w.terrain.field));
 }
 BENCHMARK(BM_biome_mask)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
 
@@ -116,9 +116,9 @@ void BM_far_field_rebuild(benchmark::State& state) {
   BenchScene& s = BenchScene::get();
   int i = 0;
   for (auto _ : state) {
-    s.world->_rebuild_farfield(128.0 * (i % 9 - 4), 128.0 * (i / 9 % 9 - 4));
+    s.world->terrain.far_field.rebuild_farfield(128.0 * (i % 9 - 4), 128.0 * (i / 9 % 9 - 4));
     ++i;
-    s.upload(s.world->far);
+    s.upload(s.world->terrain.far_field.far());
   }
 }
 BENCHMARK(BM_far_field_rebuild)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
@@ -129,10 +129,10 @@ void BM_near_field_rebuild(benchmark::State& state) {
   jz::World& w = *s.world;
   int i = 0;
   for (auto _ : state) {
-    w.nf_center = {1e9, 1e9};
-    w._update_near_field(300.0 + 14.0 * (i % 5), 4.0 + 14.0 * (i / 5 % 5));
+    w.terrain.near_field.invalidate();
+    w.terrain.update_near_field(300.0 + 14.0 * (i % 5), 4.0 + 14.0 * (i / 5 % 5));
     ++i;
-    s.upload(w.nf_node);
+    s.upload(w.terrain.near_field.nf_node());
   }
 }
 BENCHMARK(BM_near_field_rebuild)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
@@ -141,8 +141,8 @@ BENCHMARK(BM_near_field_rebuild)->Unit(benchmark::kMillisecond)->Iterations(20)-
 void BM_standing_still_frame(benchmark::State& state) {
   BenchScene& s = BenchScene::get();
   jz::World& w = *s.world;
-  for (int f = 0; f < 25; ++f) w._step_with_player({300, 4}, 1.0 / 60.0);
-  for (auto _ : state) w._step_with_player({300, 4}, 1.0 / 60.0);
+  for (int f = 0; f < 25; ++f) w.step_around({300, 4}, 1.0 / 60.0);
+  for (auto _ : state) w.step_around({300, 4}, 1.0 / 60.0);
 }
 BENCHMARK(BM_standing_still_frame)->Unit(benchmark::kMicrosecond);
 

@@ -1,15 +1,16 @@
-// One swing resolved: the nearest live tree or rock in front of the player takes the damage;
-// a tree at zero falls as a tipping log and leaves wood, a rock breaks into stone.
+// One swing resolved: the nearest live tree, animal or rock in front of the player takes the
+// damage; a tree at zero falls as a tipping log and leaves wood, a rock breaks into stone.
 #include <cmath>
 
+#include "content/drops.h"
+#include "content/forest.h"
+#include "creatures/animal.h"
+#include "creatures/population.h"
 #include "engine/core/rng.h"
 #include "engine/physics/bodies.h"
 #include "engine/render/material.h"
 #include "engine/render/nodes.h"
-#include "content/chopping.h"
-#include "creatures/animal.h"
-#include "content/placement.h"
-#include "terrain/world.h"
+#include "terrain/terrain.h"
 
 namespace jz {
 
@@ -40,7 +41,7 @@ bool in_front(glm::vec3 origin, glm::vec3 f, glm::vec3 aim, double reach, double
 // The log that tips over where a felled tree stood, then vanishes as it lands.
 class FallingLog : public eng::MeshInstance {
  public:
-  FallingLog(World* w, glm::vec3 centre, double s) : eng::MeshInstance("FallingLog"), world_(w), centre_(centre), s_(s) {
+  FallingLog(glm::vec3 centre, double s) : eng::MeshInstance("FallingLog"), centre_(centre), s_(s) {
     set_position(centre);
   }
 
@@ -51,11 +52,10 @@ class FallingLog : public eng::MeshInstance {
     float e = float(p * p);
     transform.basis = eng::basis_from_euler({LOG_TIP_X * e, 0.0f, LOG_TIP_Z * e});
     transform.origin = centre_ - glm::vec3(0.0f, float(LOG_SINK * s_) * e, 0.0f);
-    if (p >= 1.0) world_->_fade_log(this);
+    if (p >= 1.0 && !is_queued_for_deletion()) queue_free();
   }
 
  private:
-  World* world_;
   glm::vec3 centre_;
   double s_;
   double elapsed_ = 0.0;
@@ -79,7 +79,7 @@ double HitTarget::hp() const {
 
 int wood_for_size(double s) { return int(std::lround(3.0 * s)); }
 
-HitTarget World::chop(glm::vec3 origin, glm::vec3 dir, double reach, double dmg) {
+HitTarget Forest::chop(glm::vec3 origin, glm::vec3 dir, double reach, double dmg) {
   glm::vec3 f(dir.x, 0.0f, dir.z);
   f = glm::length(f) > 0.0f ? glm::normalize(f) : glm::vec3(0.0f);
   HitTarget best;
@@ -94,7 +94,7 @@ HitTarget World::chop(glm::vec3 origin, glm::vec3 dir, double reach, double dmg)
       best = {t, nullptr, {}, false};
     }
   }
-  for (const auto& h : animals) {
+  for (const auto& h : population_.animals) {
     Animal* a = h.get();
     if (!a || !a->alive) continue;
     glm::vec3 aim = a->global_position() + glm::vec3(0.0f, ANIMAL_AIM, 0.0f);
@@ -105,7 +105,8 @@ HitTarget World::chop(glm::vec3 origin, glm::vec3 dir, double reach, double dmg)
   }
   for (const auto& r : rocks) {
     if (!r->alive) continue;
-    if (in_front(origin, f, r->pos + glm::vec3(0.0f, ROCK_AIM, 0.0f), reach + r->s, ROCK_FACING, d) && d < best_d) {
+    if (in_front(origin, f, r->pos + glm::vec3(0.0f, ROCK_AIM, 0.0f), reach + r->s, ROCK_FACING, d) &&
+        d < best_d) {
       best_d = d;
       best = {nullptr, r, {}, false};
     }
@@ -114,24 +115,25 @@ HitTarget World::chop(glm::vec3 origin, glm::vec3 dir, double reach, double dmg)
     best.animal->hit(dmg);
   } else if (best.rock) {
     best.rock->hp -= dmg;
-    if (best.rock->hp <= 0.0) _kill_rock(best.rock);
+    if (best.rock->hp <= 0.0) kill_rock(best.rock);
   } else if (best.tree) {
     best.tree->hp -= dmg;
-    if (best.tree->hp <= 0.0) _kill_tree(best.tree);
+    if (best.tree->hp <= 0.0) kill_tree(best.tree);
   }
   return best;
 }
 
-void World::_kill_tree(const std::shared_ptr<TreeRecord>& t) {
+void Forest::kill_tree(const std::shared_ptr<TreeRecord>& t) {
   t->alive = false;
   std::erase(trees, t);
-  if (auto it = chunks.find(t->key); it != chunks.end()) {
-    ChunkRecord& c = it->second;
-    if (t->var >= 0 && t->var < int(c.tms.size())) c.tms[t->var]->multimesh->set_instance_transform(t->idx, hidden_transform());
+  if (ChunkRecord* chunk = terrain_.streamer.chunk(t->key)) {
+    ChunkRecord& c = *chunk;
+    if (t->var >= 0 && t->var < int(c.tms.size()))
+      c.tms[t->var]->multimesh->set_instance_transform(t->idx, hidden_transform());
     if (c.proxy)
       for (int k = 0; k < PROXIES_PER_TREE; ++k)
         c.proxy->multimesh->set_instance_transform(PROXIES_PER_TREE * t->idx + k, hidden_transform());
-    _build_tree_shadows(c);
+    build_tree_shadows(c);
     if (t->shape && c.body && t->shape->parent() == c.body) {
       c.body->remove_child(t->shape);
       c.body->refresh();
@@ -140,24 +142,22 @@ void World::_kill_tree(const std::shared_ptr<TreeRecord>& t) {
   }
 
   const float s = float(t->s);
-  auto log = std::make_unique<FallingLog>(this, t->pos + glm::vec3(0.0f, LOG_LIFT * s, 0.0f), t->s);
+  auto log = std::make_unique<FallingLog>(t->pos + glm::vec3(0.0f, LOG_LIFT * s, 0.0f), t->s);
   log->mesh = eng::make_cylinder(LOG_TOP_R * s, LOG_BOTTOM_R * s, LOG_LENGTH * s, LOG_SIDES);
   log->material_override = mat_trunk;
-  add(std::move(log));
+  root_.add(std::move(log));
 
   eng::Pcg32& u = eng::global_rng();
   const int n = wood_for_size(t->s);
   for (int i = 0; i < n; ++i) {
-    float x = float(u.uniform(-1.2, 1.2)), y = float(1.2 + u.uniform(0.0, 0.8)), z = float(u.uniform(-1.2, 1.2));
-    _spawn_drop(t->pos + glm::vec3(x, y, z), 1);
+    float x = float(u.uniform(-1.2, 1.2)), y = float(1.2 + u.uniform(0.0, 0.8)),
+          z = float(u.uniform(-1.2, 1.2));
+    drops_.spawn_drop(t->pos + glm::vec3(x, y, z), 1);
   }
+  events_.post(Felled{t->pos});
 }
 
-void World::_fade_log(eng::Node* lg) {
-  if (lg && !lg->is_queued_for_deletion()) lg->queue_free();
-}
-
-void World::_kill_rock(const std::shared_ptr<RockRecord>& r) {
+void Forest::kill_rock(const std::shared_ptr<RockRecord>& r) {
   r->alive = false;
   std::erase(rocks, r);
   if (auto* n = r->node.get()) n->queue_free();
@@ -165,8 +165,9 @@ void World::_kill_rock(const std::shared_ptr<RockRecord>& r) {
   eng::Pcg32& u = eng::global_rng();
   for (int i = 0; i < ROCK_STONE; ++i) {
     float x = float(u.uniform(-0.8, 0.8)), z = float(u.uniform(-0.8, 0.8));
-    _spawn_drop(r->pos + glm::vec3(x, 0.8f, z), 1, "stone");
+    drops_.spawn_drop(r->pos + glm::vec3(x, 0.8f, z), 1, "stone");
   }
+  events_.post(RockBroken{r->pos});
 }
 
 }  // namespace jz

@@ -1,10 +1,9 @@
 #pragma once
 // Records of the world's content that live outside the chunks: drops, house lamps, and
 // what a hit struck.
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/handle.h"
 #include "terrain/records.h"

@@ -2,16 +2,16 @@
 // cylinders, and the rocks and snow drifts of the other land chunks. Every draw comes from a
 // generator seeded by the chunk indices, so a rebuilt chunk gets the same content back.
 #include <cmath>
-
 #include <glm/gtc/constants.hpp>
 
+#include "content/forest.h"
+#include "content/tree_meshes.h"
 #include "engine/core/rng.h"
 #include "engine/physics/bodies.h"
 #include "engine/physics/shape.h"
 #include "engine/render/material.h"
 #include "engine/render/nodes.h"
-#include "content/placement.h"
-#include "terrain/world.h"
+#include "terrain/terrain.h"
 
 namespace jz {
 
@@ -28,15 +28,25 @@ constexpr double NOMINAL_TREE_H = 6.5;
 constexpr glm::vec4 PROXY_COLOR{0.14f, 0.26f, 0.12f, 1.0f};
 constexpr float DEG = glm::pi<float>() / 180.0f;
 
-glm::mat3 rot_x(float a) { return glm::mat3(glm::vec3(1, 0, 0), glm::vec3(0, std::cos(a), std::sin(a)), glm::vec3(0, -std::sin(a), std::cos(a))); }
-glm::mat3 rot_y(float a) { return glm::mat3(glm::vec3(std::cos(a), 0, -std::sin(a)), glm::vec3(0, 1, 0), glm::vec3(std::sin(a), 0, std::cos(a))); }
-glm::mat3 rot_z(float a) { return glm::mat3(glm::vec3(std::cos(a), std::sin(a), 0), glm::vec3(-std::sin(a), std::cos(a), 0), glm::vec3(0, 0, 1)); }
+glm::mat3 rot_x(float a) {
+  return glm::mat3(glm::vec3(1, 0, 0), glm::vec3(0, std::cos(a), std::sin(a)),
+                   glm::vec3(0, -std::sin(a), std::cos(a)));
+}
+glm::mat3 rot_y(float a) {
+  return glm::mat3(glm::vec3(std::cos(a), 0, -std::sin(a)), glm::vec3(0, 1, 0),
+                   glm::vec3(std::sin(a), 0, std::cos(a)));
+}
+glm::mat3 rot_z(float a) {
+  return glm::mat3(glm::vec3(std::cos(a), std::sin(a), 0), glm::vec3(-std::sin(a), std::cos(a), 0),
+                   glm::vec3(0, 0, 1));
+}
 
 eng::Transform3D scaled_at(glm::vec3 scale, glm::vec3 origin) {
   return {glm::mat3(glm::vec3(scale.x, 0, 0), glm::vec3(0, scale.y, 0), glm::vec3(0, 0, scale.z)), origin};
 }
 
-eng::MultiMeshInstance* hidden_set(eng::Node* parent, const char* name, std::shared_ptr<eng::Mesh> mesh, int slots) {
+eng::MultiMeshInstance* hidden_set(eng::Node* parent, const char* name, std::shared_ptr<eng::Mesh> mesh,
+                                   int slots) {
   auto mm = std::make_shared<eng::MultiMesh>();
   mm->mesh = std::move(mesh);
   mm->set_instance_count(slots);
@@ -57,20 +67,23 @@ std::shared_ptr<eng::Mesh> proxy_mesh() {
 
 }  // namespace
 
-eng::Transform3D hidden_transform() { return scaled_at(glm::vec3(HIDDEN_SCALE), glm::vec3(0.0f, HIDDEN_Y, 0.0f)); }
+eng::Transform3D hidden_transform() {
+  return scaled_at(glm::vec3(HIDDEN_SCALE), glm::vec3(0.0f, HIDDEN_Y, 0.0f));
+}
 
 int64_t tree_seed(int cx, int cz) { return int64_t(cx) * TREE_SEED_X + int64_t(cz) * TREE_SEED_Z; }
 int64_t rock_seed(int cx, int cz) { return int64_t(cx) * ROCK_SEED_X + int64_t(cz) * ROCK_SEED_Z; }
 
-void World::_make_trees(ChunkRecord& c, int cx, int cz) {
+void Forest::make_trees(ChunkRecord& c, int cx, int cz) {
   const double ox = CHUNK * cx, oz = CHUNK * cz;
-  if (biome_at(ox + CHUNK / 2, oz + CHUNK / 2) != B_FOREST) return;
+  const HeightField& field = terrain_.field;
+  if (field.biome_at(ox + CHUNK / 2, oz + CHUNK / 2) != B_FOREST) return;
   eng::Pcg32 rng(uint64_t(tree_seed(cx, cz)));
   const int count = int(rng.integer(TREES_MIN, TREES_MAX));
 
   c.tms.clear();
-  for (size_t v = 0; v < cc0_tree_meshes.size(); ++v) {
-    auto* set = hidden_set(c.node, "Trees", cc0_tree_meshes[v], count);
+  for (const auto& mesh : tree_variants_) {
+    auto* set = hidden_set(c.node, "Trees", mesh, count);
     set->cast_shadow = eng::ShadowCasting::Off;
     c.tms.push_back(set);
   }
@@ -80,7 +93,7 @@ void World::_make_trees(ChunkRecord& c, int cx, int cz) {
   for (int t = 0; t < count; ++t) {
     const double lx = TREE_MARGIN + rng.uniform() * TREE_SPAN, lz = TREE_MARGIN + rng.uniform() * TREE_SPAN;
     const double ax = ox + lx, az = oz + lz;
-    const double h = height_at(ax, az);
+    const double h = field.height_at(ax, az);
     const double s = rng.uniform(TREE_S_MIN, TREE_S_MAX);
     if (h < TREE_MIN_H || h > TREE_MAX_H) continue;
     const double sh = s * rng.uniform(0.72, 1.3), sw = s * rng.uniform(0.76, 1.24);
@@ -91,18 +104,21 @@ void World::_make_trees(ChunkRecord& c, int cx, int cz) {
     const glm::vec3 foot{float(lx), float(h), float(lz)};
 
     if (var < int(c.tms.size())) {
-      const float k = float(NOMINAL_TREE_H * sh / cc0_tree_hs[var]);
+      const float k = float(NOMINAL_TREE_H * sh / tree_variant_heights_[var]);
       glm::mat3 R = rot_x(tilt) * rot_z(tiltz) * rot_y(yaw);
       glm::mat3 S(glm::vec3(k * rw, 0, 0), glm::vec3(0, k * rh, 0), glm::vec3(0, 0, k * rw));
       c.tms[var]->multimesh->set_instance_transform(t, {S * R, foot});
     }
     const float fsw = float(sw), fsh = float(sh);
     auto& proxies = *c.proxy->multimesh;
-    proxies.set_instance_transform(3 * t, scaled_at({2.5f * fsw, 1.9f * fsh, 2.5f * fsw}, foot + glm::vec3(0, 4.4f * fsh, 0)));
-    proxies.set_instance_transform(3 * t + 1, scaled_at({1.75f * fsw, 1.35f * fsh, 1.65f * fsw},
-                                                        foot + glm::vec3(1.5f * fsw, 5.1f * fsh, -1.1f * fsw)));
-    proxies.set_instance_transform(3 * t + 2, scaled_at({1.45f * fsw, 1.15f * fsh, 1.85f * fsw},
-                                                        foot + glm::vec3(-1.3f * fsw, 3.9f * fsh, 1.4f * fsw)));
+    proxies.set_instance_transform(
+        3 * t, scaled_at({2.5f * fsw, 1.9f * fsh, 2.5f * fsw}, foot + glm::vec3(0, 4.4f * fsh, 0)));
+    proxies.set_instance_transform(3 * t + 1,
+                                   scaled_at({1.75f * fsw, 1.35f * fsh, 1.65f * fsw},
+                                             foot + glm::vec3(1.5f * fsw, 5.1f * fsh, -1.1f * fsw)));
+    proxies.set_instance_transform(3 * t + 2,
+                                   scaled_at({1.45f * fsw, 1.15f * fsh, 1.85f * fsw},
+                                             foot + glm::vec3(-1.3f * fsw, 3.9f * fsh, 1.4f * fsw)));
 
     // The trunk obstacle stays upright whatever the tree's tilt.
     eng::CollisionShape* shape = nullptr;
@@ -126,12 +142,13 @@ void World::_make_trees(ChunkRecord& c, int cx, int cz) {
     c.trees.push_back(rec);
     trees.push_back(rec);
   }
-  _build_tree_shadows(c);
+  build_tree_shadows(c);
 }
 
-void World::_spawn_rocks(ChunkRecord& c, int cx, int cz) {
+void Forest::spawn_rocks(ChunkRecord& c, int cx, int cz) {
   const double ox = CHUNK * cx, oz = CHUNK * cz;
-  const int b = biome_at(ox + CHUNK / 2, oz + CHUNK / 2);
+  const HeightField& field = terrain_.field;
+  const int b = field.biome_at(ox + CHUNK / 2, oz + CHUNK / 2);
   if (b == B_OCEAN || b == B_FOREST) return;
   if (rocks.size() > ROCK_CAP) return;
   eng::Pcg32 rng(uint64_t(rock_seed(cx, cz)));
@@ -139,27 +156,29 @@ void World::_spawn_rocks(ChunkRecord& c, int cx, int cz) {
 
   for (int i = 0; i < n; ++i) {
     const double ax = ox + rng.uniform() * CHUNK, az = oz + rng.uniform() * CHUNK;
-    const double h = height_at(ax, az);
+    const double h = field.height_at(ax, az);
     if (h < ROCK_MIN_H || h > ROCK_MAX_H) continue;
     const bool drift = b == B_SNOW && i % 2 == 1;
     const double sc = drift ? rng.uniform(1.1, 2.6) : rng.uniform(0.7, 1.6);
 
-    auto* node = add(std::make_unique<eng::MeshInstance>(drift ? "Drift" : "Rock"));
+    auto* node = root_.add(std::make_unique<eng::MeshInstance>(drift ? "Drift" : "Rock"));
     node->mesh = eng::make_sphere(1.1f, 1.5f, 10, 5);
     if (drift) {
       node->material_override = mat_drift;
     } else {
-      const float r = float(rng.uniform(0.78, 1.14)), g = float(rng.uniform(0.76, 1.1)), bl = float(rng.uniform(0.72, 1.06));
-      node->material_override = fog_mat("tex_stone.png", {r, g, bl, 1.0f}, 0.9, 1.0);
+      const float r = float(rng.uniform(0.78, 1.14)), g = float(rng.uniform(0.76, 1.1)),
+                  bl = float(rng.uniform(0.72, 1.06));
+      node->material_override = terrain_.materials.fog_mat("tex_stone.png", {r, g, bl, 1.0f}, 0.9, 1.0);
     }
     const float ex = float(rng.uniform(-12.0, 12.0)) * DEG, ey = float(rng.uniform(0.0, 360.0)) * DEG,
                 ez = float(rng.uniform(-9.0, 9.0)) * DEG;
     const float fsc = float(sc);
     glm::mat3 S(glm::vec3(fsc, 0, 0), glm::vec3(0, 0.8f * fsc, 0), glm::vec3(0, 0, 0.9f * fsc));
     const double sink = drift ? 0.45 : 0.3;
-    node->transform = {eng::basis_from_euler({ex, ey, ez}) * S, glm::vec3(float(ax), float(h - sink * sc), float(az))};
+    node->transform = {eng::basis_from_euler({ex, ey, ez}) * S,
+                       glm::vec3(float(ax), float(h - sink * sc), float(az))};
 
-    auto* body = add(std::make_unique<eng::StaticBody>(drift ? "DriftBody" : "RockBody"));
+    auto* body = root_.add(std::make_unique<eng::StaticBody>(drift ? "DriftBody" : "RockBody"));
     body->set_position(glm::vec3(float(ax), float(h + 0.4 * sc), float(az)));
     body->add(std::make_unique<eng::CollisionShape>(eng::make_sphere_shape(fsc), "Rock"));
 

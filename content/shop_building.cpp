@@ -1,7 +1,8 @@
 // The shop building: floor slab, back and side walls with collision, a dark roof, the red and
 // white awning, counter, shelves, warm lights and the sign; one builder for both versions.
-#include <cmath>
+#include "content/shop_building.h"
 
+#include <cmath>
 #include <glm/gtc/constants.hpp>
 
 #include "engine/core/log.h"
@@ -9,15 +10,13 @@
 #include "engine/render/material.h"
 #include "engine/render/nodes.h"
 #include "engine/render/texture.h"
-#include "content/shop_building.h"
-#include "terrain/world.h"
+#include "terrain/boxes.h"
 
 namespace jz {
 
 namespace {
 
 constexpr float DEG = glm::pi<float>() / 180.0f;
-constexpr double SHOP_Z = -17.0;
 constexpr int STRIPES = 10;
 constexpr const char* SIGN_IMAGE = "ui/t_shop.png";
 constexpr glm::vec3 SKY_FILL{180 / 255.0f, 205 / 255.0f, 234 / 255.0f};
@@ -69,7 +68,7 @@ eng::Object3D* build_shop(eng::Node* parent, glm::vec3 origin, float rot_y_deg, 
   root->set_rotation({0.0f, rot_y_deg * DEG, 0.0f});
   auto* body = root->add(std::make_unique<eng::StaticBody>("ShopBody"));
   auto box = [&](glm::vec3 size, glm::vec3 pos, std::shared_ptr<eng::Material> m) {
-    return World::_box_at(root, size, pos, std::move(m));
+    return box_at(root, size, pos, std::move(m));
   };
 
   const glm::vec3 back_wall{11.4f, 4.2f, 0.4f}, back_pos{0, 2.2f, 3.6f}, side_wall{0.4f, 4.2f, 7.2f};
@@ -91,7 +90,8 @@ eng::Object3D* build_shop(eng::Node* parent, glm::vec3 origin, float rot_y_deg, 
     box({2.0f, 2.4f, 0.18f}, {-3.6f, 1.6f, -3.6f}, st.dark);
   }
   for (int i = 0; i < STRIPES; ++i)
-    box({1.16f, 0.22f, st.stripe_depth}, {-5.22f + 1.16f * i, 3.62f, st.stripe_z}, i % 2 == 0 ? st.red : st.white);
+    box({1.16f, 0.22f, st.stripe_depth}, {-5.22f + 1.16f * i, 3.62f, st.stripe_z},
+        i % 2 == 0 ? st.red : st.white);
   box({11.2f, 0.14f, 8.0f}, {0, 0.37f, 0}, st.floor);
   box({11.2f, 4.0f, 0.14f}, {0, 2.2f, 3.45f}, st.back);
   box({7.4f, 1.05f, 0.9f}, {0, 0.92f, -2.3f}, st.counter);
@@ -123,9 +123,9 @@ eng::Object3D* build_shop(eng::Node* parent, glm::vec3 origin, float rot_y_deg, 
   }
 
   // Only the back and side walls stop the player: the front, counter and shelves are open.
-  World::_col_box(body, back_wall, back_pos);
-  World::_col_box(body, side_wall, {-5.5f, 2.2f, 0});
-  World::_col_box(body, side_wall, {5.5f, 2.2f, 0});
+  col_box(body, back_wall, back_pos);
+  col_box(body, side_wall, {-5.5f, 2.2f, 0});
+  col_box(body, side_wall, {5.5f, 2.2f, 0});
   return root;
 }
 
@@ -135,8 +135,9 @@ std::string vec_text(glm::vec3 v) {
 
 }  // namespace
 
-eng::MeshInstance* ShopBuilding::box(eng::Node* parent, glm::vec3 size, glm::vec3 pos, std::shared_ptr<eng::Material> mat) {
-  return World::_box_at(parent, size, pos, std::move(mat));
+eng::MeshInstance* ShopBuilding::box(eng::Node* parent, glm::vec3 size, glm::vec3 pos,
+                                     std::shared_ptr<eng::Material> mat) {
+  return box_at(parent, size, pos, std::move(mat));
 }
 
 eng::Object3D* ShopBuilding::build(eng::Node* parent, glm::vec3 origin, float rot_y) {
@@ -159,13 +160,13 @@ eng::Object3D* ShopBuilding::build(eng::Node* parent, glm::vec3 origin, float ro
   return build_shop(parent, origin, rot_y, st, nullptr);
 }
 
-void World::_build_shop() {
+eng::Object3D* ShopBuilding::build_world(eng::Node* parent, glm::vec3 origin) {
   // The grey's fill stands in for light from the sky and the ground: the mean of the two in
   // linear light, at half strength.
   const glm::vec3 mean = (SKY_FILL * SKY_FILL + GROUND_FILL * GROUND_FILL) * 0.5f;
   const glm::vec3 derived = GREY * mean * 0.5f;
-  eng::log("SHOPHEMI sky=", vec_text(SKY_FILL), " ground=", vec_text(GROUND_FILL), " mean_linear=", vec_text(mean),
-           " derived=", vec_text(derived), " hand_was=0.16,0.15,0.13");
+  eng::log("SHOPHEMI sky=", vec_text(SKY_FILL), " ground=", vec_text(GROUND_FILL),
+           " mean_linear=", vec_text(mean), " derived=", vec_text(derived), " hand_was=0.16,0.15,0.13");
 
   ShopStyle st;
   st.grey = lit_glow(GREY, 0.9f, derived, 1.0f);
@@ -180,19 +181,20 @@ void World::_build_shop() {
   st.roof_size = {12.2f, 0.4f, 9.2f};
   st.roof_pos = {0, 4.4f, 0};
   st.world_door = true;
-  st.lights = {{{0, 3.1f, 0.6f}, {1.0f, 0.93f, 0.82f}, 1.75f, 11.0f}, {{3.6f, 3.0f, 0.4f}, {1.0f, 0.94f, 0.84f}, 1.3f, 9.0f}};
+  st.lights = {{{0, 3.1f, 0.6f}, {1.0f, 0.93f, 0.82f}, 1.75f, 11.0f},
+               {{3.6f, 3.0f, 0.4f}, {1.0f, 0.94f, 0.84f}, 1.3f, 9.0f}};
   st.sign_color = {0.66f, 0.64f, 0.6f};
   st.signs = {{{0, 3.25f, -3.85f}, 180.0f}, {{0, 5.6f, -3.85f}, 0.0f}};
 
   std::vector<eng::MeshInstance*> signs;
-  glm::vec3 origin(0.0f, float(height_at(0.0, SHOP_Z)), float(SHOP_Z));
-  shop = build_shop(this, origin - world_origin, 180.0f, st, &signs);
+  eng::Object3D* shop = build_shop(parent, origin, 180.0f, st, &signs);
   const char* tags[2] = {"SIGNDBG node world=", "SIGNDBG s2   world="};
   for (size_t i = 0; i < signs.size() && i < 2; ++i) {
     eng::Transform3D g = signs[i]->global_transform();
-    eng::log(tags[i], vec_text(g.origin), " normal=", vec_text(glm::normalize(g.basis[2])), " local=",
-             vec_text(signs[i]->position()));
+    eng::log(tags[i], vec_text(g.origin), " normal=", vec_text(glm::normalize(g.basis[2])),
+             " local=", vec_text(signs[i]->position()));
   }
+  return shop;
 }
 
 }  // namespace jz

@@ -1,17 +1,19 @@
 // The three card-tree variants: a tapered leaning trunk with stub branches under a crown of
 // alpha-cut leaf cards, built once at set-up and shared by every chunk.
+#include "content/tree_meshes.h"
+
 #include <algorithm>
 #include <cmath>
-#include <vector>
-
 #include <glm/gtc/constants.hpp>
+#include <vector>
 
 #include "engine/assets/image.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh.h"
 #include "engine/render/texture.h"
-#include "terrain/world.h"
+#include "terrain/materials.h"
 
 namespace jz {
 
@@ -36,7 +38,7 @@ struct Variant {
   glm::vec3 leaf_tint;
 };
 
-constexpr Variant VARIANTS[3] = {
+constexpr Variant VARIANTS[TREE_VARIANTS] = {
     {0.3f, 0.075f, 4.9f, 1.0f, 1.0f, 16, 3, {1.0f, 1.0f, 1.0f}},
     {0.4f, 0.105f, 4.1f, 1.45f, 0.6f, 14, 4, {0.92f, 0.99f, 0.85f}},
     {0.215f, 0.055f, 5.7f, 0.72f, 1.6f, 18, 2, {0.85f, 0.94f, 0.89f}},
@@ -47,21 +49,24 @@ struct Card {
 };
 
 const std::vector<Card> CARDS_0 = {
-    {0.4f, 0.3f, 4.05f, 4.6f, 2.6f},      {0.4f + PI, 0.3f, 4.05f, 4.6f, 2.6f},
-    {0.0f, 0.12f, 5.15f, 4.4f, 3.4f},     {TAU / 3, 0.12f, 5.15f, 4.4f, 3.4f},
+    {0.4f, 0.3f, 4.05f, 4.6f, 2.6f},         {0.4f + PI, 0.3f, 4.05f, 4.6f, 2.6f},
+    {0.0f, 0.12f, 5.15f, 4.4f, 3.4f},        {TAU / 3, 0.12f, 5.15f, 4.4f, 3.4f},
     {2 * TAU / 3, 0.12f, 5.15f, 4.4f, 3.4f}, {0.0f, 1.3f, 6.15f, 3.8f, 3.4f},
 };
 const std::vector<Card> CARDS_1 = {
-    {0.35f, 0.34f, 3.45f, 5.6f, 2.9f},           {0.35f + TAU / 3, 0.34f, 3.45f, 5.6f, 2.9f},
-    {0.35f + 2 * TAU / 3, 0.34f, 3.45f, 5.6f, 2.9f}, {0.9f, 0.14f, 4.55f, 5.2f, 3.6f},
-    {0.9f + TAU / 3, 0.14f, 4.55f, 5.2f, 3.6f},  {0.9f + 2 * TAU / 3, 0.14f, 4.55f, 5.2f, 3.6f},
+    {0.35f, 0.34f, 3.45f, 5.6f, 2.9f},
+    {0.35f + TAU / 3, 0.34f, 3.45f, 5.6f, 2.9f},
+    {0.35f + 2 * TAU / 3, 0.34f, 3.45f, 5.6f, 2.9f},
+    {0.9f, 0.14f, 4.55f, 5.2f, 3.6f},
+    {0.9f + TAU / 3, 0.14f, 4.55f, 5.2f, 3.6f},
+    {0.9f + 2 * TAU / 3, 0.14f, 4.55f, 5.2f, 3.6f},
     {0.2f, 1.3f, 5.55f, 4.4f, 3.6f},
 };
 const std::vector<Card> CARDS_2 = {
-    {0.6f, 0.26f, 4.7f, 3.6f, 2.4f},        {0.6f + PI, 0.26f, 4.7f, 3.6f, 2.4f},
-    {0.0f, 0.1f, 5.55f, 3.5f, 3.2f},        {PI / 2, 0.1f, 5.55f, 3.5f, 3.2f},
-    {PI / 4, 0.1f, 5.9f, 3.2f, 3.0f},       {PI / 4 + PI, 0.1f, 5.9f, 3.2f, 3.0f},
-    {0.35f, 1.1f, 6.85f, 3.0f, 3.0f},       {0.35f + PI / 2, 0.95f, 6.95f, 2.7f, 2.7f},
+    {0.6f, 0.26f, 4.7f, 3.6f, 2.4f},  {0.6f + PI, 0.26f, 4.7f, 3.6f, 2.4f},
+    {0.0f, 0.1f, 5.55f, 3.5f, 3.2f},  {PI / 2, 0.1f, 5.55f, 3.5f, 3.2f},
+    {PI / 4, 0.1f, 5.9f, 3.2f, 3.0f}, {PI / 4 + PI, 0.1f, 5.9f, 3.2f, 3.0f},
+    {0.35f, 1.1f, 6.85f, 3.0f, 3.0f}, {0.35f + PI / 2, 0.95f, 6.95f, 2.7f, 2.7f},
 };
 
 // Lower edge darker, upper edge lighter, in the order the six card vertices are emitted.
@@ -84,7 +89,9 @@ void trunk(eng::MeshArrays& m, const Variant& pv) {
     rings[r] = {pv.th * f, pv.base_r + (pv.top_r - pv.base_r) * std::pow(f, pv.taper),
                 0.055f * pv.lean * std::sin(2.1f * f), 0.035f * pv.lean * f * f};
   }
-  auto at = [](const Ring& g, float a) { return glm::vec3(g.ox + std::cos(a) * g.r, g.y, g.oz + std::sin(a) * g.r); };
+  auto at = [](const Ring& g, float a) {
+    return glm::vec3(g.ox + std::cos(a) * g.r, g.y, g.oz + std::sin(a) * g.r);
+  };
   for (int r = 0; r + 1 < TRUNK_RINGS; ++r) {
     const Ring &lo = rings[r], &hi = rings[r + 1];
     for (int i = 0; i < pv.sides; ++i) {
@@ -163,7 +170,7 @@ float top_of(const eng::MeshArrays& a, float h) {
 
 }  // namespace
 
-std::shared_ptr<eng::ShaderMaterial> World::_tree_leaf_mat() {
+std::shared_ptr<eng::ShaderMaterial> tree_leaf_mat() {
   static std::shared_ptr<eng::Shader> sh = eng::Shader::from_file(LEAF_SHADER);
   auto m = std::make_shared<eng::ShaderMaterial>(sh);
   const eng::TextureFlags flags{false, true, false};
@@ -182,7 +189,7 @@ std::shared_ptr<eng::ShaderMaterial> World::_tree_leaf_mat() {
   return m;
 }
 
-std::shared_ptr<eng::Mesh> World::_build_card_tree(int v) {
+CardTree build_card_tree(TerrainMaterials& materials, int v) {
   eng::log("CARDTREE enter v=", v);
   const Variant& pv = VARIANTS[std::clamp(v, 0, 2)];
   const std::vector<Card>& list = v == 1 ? CARDS_1 : v == 2 ? CARDS_2 : CARDS_0;
@@ -197,26 +204,27 @@ std::shared_ptr<eng::Mesh> World::_build_card_tree(int v) {
   eng::MeshArrays leaves;
   cards(leaves, list);
 
-  auto bark_mat = fog_mat("", glm::vec4(1.0f), BARK_ROUGHNESS, 0.0);
-  if (auto t = _load_tex(BARK_IMAGE)) {
+  auto bark_mat = materials.fog_mat("", glm::vec4(1.0f), BARK_ROUGHNESS, 0.0);
+  if (auto t = TerrainMaterials::load_tex(BARK_IMAGE)) {
     bark_mat->set_param("tex", t);
     bark_mat->set_param("use_tex", 1.0f);
     bark_mat->set_param("tex_single", 1.0f);
     bark_mat->set_param("hemi", 2.0f);
     bark_mat->set_param("uv_scale", 1.0f);
   }
-  auto leaf_mat = _tree_leaf_mat();
+  auto leaf_mat = tree_leaf_mat();
   leaf_mat->set_param("tint", glm::vec4(pv.leaf_tint, 1.0f));
 
-  cc0_tree_h = std::max(top_of(leaves, top_of(bark, 0.0f)), MIN_TREE_H);
+  const double height = std::max(top_of(leaves, top_of(bark, 0.0f)), MIN_TREE_H);
   size_t leaf_tris = leaves.positions.size() / 3;
 
   auto mesh = std::make_shared<eng::Mesh>();
   mesh->add_surface(std::move(bark), bark_mat);
   mesh->add_surface(std::move(leaves), leaf_mat);
-  eng::log("CARDTREE v=", v, " surfaces=", mesh->surface_count(), " trunk_tris=", trunk_tris, " leaf_tris=", leaf_tris,
-           " cards=", list.size(), " h=", eng::fixed(cc0_tree_h, 2), " base_r=", pv.base_r);
-  return mesh;
+  eng::log("CARDTREE v=", v, " surfaces=", mesh->surface_count(), " trunk_tris=", trunk_tris,
+           " leaf_tris=", leaf_tris, " cards=", list.size(), " h=", eng::fixed(height, 2),
+           " base_r=", pv.base_r);
+  return {mesh, height};
 }
 
 }  // namespace jz

@@ -1,11 +1,13 @@
 // Five furnished houses on flattened pads: plastered walls with real openings, glazed
 // windows with light pools, a stone roof with gables, furniture and a warm lamp. Only the
 // lamps nearest the player are lit.
+#include "content/village.h"
+
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/constants.hpp>
 
+#include "content/shop_building.h"
 #include "engine/assets/image.h"
 #include "engine/core/args.h"
 #include "engine/core/log.h"
@@ -14,8 +16,9 @@
 #include "engine/render/material.h"
 #include "engine/render/nodes.h"
 #include "engine/render/texture.h"
-#include "content/village.h"
-#include "terrain/world.h"
+#include "terrain/boxes.h"
+#include "terrain/events.h"
+#include "terrain/terrain.h"
 
 namespace jz {
 
@@ -27,6 +30,7 @@ constexpr double OPEN_EPS = 0.01;
 constexpr float WINDOW_W = 1.0f;
 constexpr float WIN_Y0 = 1.15f, WIN_Y1 = 2.05f;
 constexpr float POOL_Y = 0.3f;
+constexpr double SHOP_Z = -17.0;
 
 std::shared_ptr<eng::StandardMaterial> standard(glm::vec4 albedo, float rough = 1.0f) {
   auto m = std::make_shared<eng::StandardMaterial>();
@@ -65,167 +69,8 @@ std::string vec_text(glm::vec3 v) {
   return "(" + eng::fixed(v.x, 2) + ", " + eng::fixed(v.y, 2) + ", " + eng::fixed(v.z, 2) + ")";
 }
 
-}  // namespace
-
-void World::_build_village() {
-  pads.clear();
-  for (const VillageSpot& s : VILLAGE_SPOTS) pads.push_back({s.x, s.z, PAD_RADIUS, _raw_height(s.x, s.z)});
-  for (const VillageSpot& s : VILLAGE_SPOTS) _house_at(s.x, s.z, s.yaw_deg);
-  eng::log("VILLAGE ", VILLAGE_SPOTS.size());
-}
-
-eng::Object3D* World::_house_at(double px, double pz, double yaw) {
-  const double g = height_at(px, pz);
-  if (g < HOUSE_MIN_GROUND) return nullptr;
-  const float w = float(HOUSE_W), d = float(HOUSE_D), h = float(HOUSE_H), t = float(HOUSE_T);
-
-  auto* root = add(std::make_unique<eng::Object3D>("House"));
-  root->set_position(glm::vec3(float(px), float(g - 0.1), float(pz)));
-  root->set_rotation({0.0f, float(yaw) * DEG, 0.0f});
-  auto* body = root->add(std::make_unique<eng::StaticBody>("HouseBody"));
-
-  auto plaster = fog_mat("pbr_plaster_c.jpg", {1.0f, 0.9f, 0.72f, 1.0f}, 0.95, 1.0, "pbr_plaster_n.jpg", "pbr_plaster_r.jpg");
-  plaster->set_param("hemi", 0.13f);
-  plaster->set_param("uv_scale", 3.0f);
-  plaster->set_param("nrm_depth", 0.45f);
-  auto frame = fog_mat("pbr_bark_c.jpg", {0.72f, 0.58f, 0.44f, 1.0f}, 0.92, 1.0);
-  auto door = fog_mat("pbr_bark_c.jpg", {0.52f, 0.38f, 0.26f, 1.0f}, 0.9, 1.0);
-  auto roof = fog_mat("tex_stone.png", {0.46f, 0.42f, 0.4f, 1.0f}, 0.95, 1.0);
-  roof->set_param("uv_scale", 2.2f);
-  auto floor = fog_mat("tex_stone.png", {0.6f, 0.54f, 0.46f, 1.0f}, 0.95, 1.0);
-  floor->set_param("uv_scale", 4.0f);
-  auto ceiling = fog_mat("pbr_plaster_c.jpg", {0.92f, 0.86f, 0.76f, 1.0f}, 0.98, 1.0);
-  ceiling->set_param("uv_scale", 2.0f);
-  auto pane = glowing({0.86f, 0.9f, 0.96f, 1.0f}, {0.78f, 0.84f, 0.92f}, 1.35f);
-  pane->unshaded = true;
-  auto glass = standard({0.09f, 0.12f, 0.15f, 0.92f}, 0.22f);
-  glass->metallic = 0.4f;
-  glass->transparency = eng::Material::Transparency::Blend;
-  auto fixture = glowing({0.95f, 0.88f, 0.76f, 1.0f}, {0.62f, 0.52f, 0.38f}, 1.9f);
-  auto clay = standard({0.52f, 0.3f, 0.18f, 1.0f}, 0.85f);
-  auto glow = glowing({1.0f, 0.86f, 0.6f, 1.0f}, {1.0f, 0.78f, 0.46f}, 2.2f);
-  auto linen = standard({0.72f, 0.68f, 0.6f, 1.0f}, 0.95f);
-
-  _box_at(root, {w + 0.3f, 0.26f, d + 0.3f}, {0, 0.13f, 0}, floor);
-
-  // Openings: centre along the wall, width, bottom, top.
-  _wall_run(root, body, true, w, h, t, plaster, {{0, 1.16f, 0, 2.22f}, {-2.6f, 1.02f, 1.15f, 2.05f}, {2.6f, 1.02f, 1.15f, 2.05f}}, -3.5, 0);
-  _wall_run(root, body, true, w, h, t, plaster, {{-2.2f, 1.02f, 1.15f, 2.05f}, {2.2f, 1.02f, 1.15f, 2.05f}}, 3.5, 0);
-  _wall_run(root, body, false, d, h, t, plaster, {{0, 1.02f, 1.15f, 2.05f}}, -4.0, 0);
-  _wall_run(root, body, false, d, h, t, plaster, {{0, 1.02f, 1.15f, 2.05f}}, 4.0, 0);
-
-  // The door leaf has no collision: the player walks through the closed door.
-  _box_at(root, {1.02f, 2.08f, 0.07f}, {0, 1.05f, -3.34f}, door);
-  _box_at(root, {0.13f, 2.3f, 0.4f}, {-0.62f, 1.15f, -3.5f}, frame);
-  _box_at(root, {0.13f, 2.3f, 0.4f}, {0.62f, 1.15f, -3.5f}, frame);
-  _box_at(root, {1.37f, 0.13f, 0.4f}, {0, 2.28f, -3.5f}, frame);
-  _box_at(root, {1.4f, 0.12f, 0.62f}, {0, 0.06f, -3.62f}, frame);
-  _box_at(root, {0.07f, 0.07f, 0.16f}, {0.34f, 1.02f, -3.42f}, frame);
-
-  _window_at(root, true, -3.5, -2.6, WIN_Y0, WIN_Y1, 1, frame, glass, pane);
-  _window_at(root, true, -3.5, 2.6, WIN_Y0, WIN_Y1, 1, frame, glass, pane);
-  _window_at(root, true, 3.5, -2.2, WIN_Y0, WIN_Y1, -1, frame, glass, pane);
-  _window_at(root, true, 3.5, 2.2, WIN_Y0, WIN_Y1, -1, frame, glass, pane);
-  _window_at(root, false, -4.0, 0, WIN_Y0, WIN_Y1, 1, frame, glass, pane);
-  _window_at(root, false, 4.0, 0, WIN_Y0, WIN_Y1, -1, frame, glass, pane);
-
-  auto* lamp = root->add(std::make_unique<eng::PointLight>("HouseLamp"));
-  lamp->set_position({0, h - 0.55f, 0});
-  lamp->color = {1.0f, 0.86f, 0.68f};
-  lamp->energy = 1.2f;
-  lamp->range = 7.0f;
-  house_lamps.push_back({lamp->handle<eng::PointLight>(), glm::vec3(float(px), float(g), float(pz))});
-
-  _box_at(root, {0.55f, 0.05f, 0.55f}, {0, h - 0.09f, 0}, fixture);
-  _box_at(root, {w - 0.35f, 0.08f, d - 0.35f}, {0, h - 0.02f, 0}, ceiling);
-
-  _box_at(root, {1.3f, 0.08f, 0.8f}, {-2.2f, 0.78f, -1.6f}, frame);
-  for (float lx : {-2.75f, -1.65f})
-    for (float lz : {-1.9f, -1.3f}) _box_at(root, {0.09f, 0.72f, 0.09f}, {lx, 0.38f, lz}, frame);
-  _box_at(root, {0.14f, 0.2f, 0.14f}, {-2.35f, 1.1f, -1.55f}, glow);
-  auto jar = eng::make_cylinder(0.13f, 0.17f, 0.34f, 12);
-  auto* j1 = root->add(std::make_unique<eng::MeshInstance>("Jar"));
-  j1->mesh = jar;
-  j1->material_override = clay;
-  j1->set_position({-2.35f, 0.99f, -1.55f});
-  auto* j2 = root->add(std::make_unique<eng::MeshInstance>("FloorJar"));
-  j2->mesh = jar;
-  j2->material_override = clay;
-  j2->set_position({2.9f, 0.3f, -2.4f});
-  j2->set_scale({1.3f, 1.1f, 1.3f});
-  _box_at(root, {1.05f, 0.22f, 2.05f}, {2.6f, 0.42f, 1.5f}, frame);
-  _box_at(root, {0.98f, 0.16f, 1.95f}, {2.6f, 0.6f, 1.5f}, linen);
-  _box_at(root, {0.98f, 0.14f, 0.45f}, {2.6f, 0.7f, 0.72f}, linen);
-  _box_at(root, {0.34f, 0.06f, 1.9f}, {-3.55f, 1.62f, 0.4f}, frame);
-  _box_at(root, {0.34f, 0.06f, 1.9f}, {-3.55f, 2.12f, 0.4f}, frame);
-  _box_at(root, {0.3f, 0.16f, 0.3f}, {-3.55f, 1.74f, 0.0f}, clay);
-  _box_at(root, {0.3f, 0.2f, 0.26f}, {-3.55f, 1.76f, 0.7f}, clay);
-
-  _gable(root, w, h, ROOF_RISE, -3.5, t, plaster);
-  _gable(root, w, h, ROOF_RISE, 3.5, t, plaster);
-
-  // Two slabs falling from the ridge over z = 0 to eaves 0.45 m beyond the front and back walls.
-  const float half = d / 2 + 0.45f, rise = float(ROOF_RISE);
-  const float slab = std::sqrt(half * half + rise * rise), tilt = std::atan2(rise, half);
-  for (float s : {-1.0f, 1.0f}) {
-    auto* r = _box_at(root, {w + 0.9f, 0.18f, slab}, {0, h + rise / 2 + 0.09f, s * half / 2}, roof);
-    r->set_rotation({s * tilt, 0, 0});
-  }
-  _box_at(root, {w + 1.0f, 0.16f, 0.24f}, {0, h + rise + 0.12f, 0}, roof);
-  return root;
-}
-
-void World::_wall_run(eng::Node* parent, eng::StaticBody* body, bool along_x, double length, double height,
-                      double thick, std::shared_ptr<eng::Material> mat, std::vector<glm::vec4> openings, double off,
-                      double lift) {
-  std::sort(openings.begin(), openings.end(), [](const glm::vec4& a, const glm::vec4& b) { return a.x < b.x; });
-  auto piece = [&](double u0, double u1, double y0, double y1) {
-    if (u1 - u0 < MIN_PIECE || y1 - y0 < MIN_PIECE) return;
-    glm::vec3 size = along(along_x, glm::vec3(float(u1 - u0), float(y1 - y0), float(thick)));
-    glm::vec3 pos = along(along_x, glm::vec3(float((u0 + u1) / 2), float((y0 + y1) / 2 + lift), float(off)));
-    _box_at(parent, size, pos, mat)->set_name("WallPiece");
-    _col_box(body, size, pos);
-  };
-  double cursor = -length / 2;
-  for (const glm::vec4& o : openings) {
-    const double a = o.x - o.y / 2, b = o.x + o.y / 2;
-    if (a > cursor + OPEN_EPS) piece(cursor, a, 0, height);
-    if (o.z > OPEN_EPS) piece(a, b, 0, o.z);
-    if (o.w < height - OPEN_EPS) piece(a, b, o.w, height);
-    cursor = b;
-  }
-  if (cursor < length / 2 - OPEN_EPS) piece(cursor, length / 2, 0, height);
-}
-
-void World::_window_at(eng::Node* parent, bool along_x, double off, double c, double y0, double y1, double inward,
-                       std::shared_ptr<eng::Material> frame_mat, std::shared_ptr<eng::Material> glass_mat,
-                       std::shared_ptr<eng::Material> dark_mat) {
-  const float ww = WINDOW_W, hh = float(y1 - y0), cy = float((y0 + y1) / 2), s = inward < 0 ? -1.0f : 1.0f;
-  const float fc = float(c), fo = float(off);
-  if (eng::process_args().has("--perf")) {
-    auto* p3 = dynamic_cast<eng::Object3D*>(parent);
-    eng::Transform3D xf = p3 ? p3->global_transform() : eng::Transform3D{};
-    eng::AABB box = _child_aabb(parent);
-    eng::log("WIN along_x=", eng::boolword(along_x), " off=", eng::fixed(off, 2), " c=", eng::fixed(c, 2),
-             " sgn=", eng::fixed(s, 0), " glass_world=", vec_text(xf.xform(along(along_x, {fc, cy, fo + 0.1f * s}))),
-             " dark_world=", vec_text(xf.xform(along(along_x, {fc, cy, fo + 0.24f * s}))),
-             " | house_aabb pos=", vec_text(box.valid() ? box.min : glm::vec3(0.0f)),
-             " size=", vec_text(box.valid() ? box.size() : glm::vec3(0.0f)));
-  }
-  auto box = [&](glm::vec3 size, glm::vec3 pos, const std::shared_ptr<eng::Material>& m) {
-    _box_at(parent, along(along_x, size), along(along_x, pos), m);
-  };
-  box({ww, hh, 0.04f}, {fc, cy, fo + 0.03f * s}, glass_mat);
-  box({ww + 0.06f, hh + 0.06f, 0.04f}, {fc, cy, fo + 0.01f * s}, dark_mat);
-  _pool(parent, along(along_x, {fc, POOL_Y, fo + 0.9f * s}), along(along_x, {1.5f, 0.0f, 1.0f}));
-  box({0.1f, hh + 0.2f, 0.14f}, {fc - ww / 2 - 0.05f, cy, fo + 0.04f * s}, frame_mat);
-  box({0.1f, hh + 0.2f, 0.14f}, {fc + ww / 2 + 0.05f, cy, fo + 0.04f * s}, frame_mat);
-  box({ww + 0.22f, 0.1f, 0.14f}, {fc, float(y1) + 0.05f, fo + 0.04f * s}, frame_mat);
-  box({ww + 0.3f, 0.09f, 0.3f}, {fc, float(y0) - 0.06f, fo + 0.02f * s}, frame_mat);
-  box({0.05f, hh, 0.05f}, {fc, cy, fo + 0.08f * s}, frame_mat);
-}
-
-void World::_pool(eng::Node* parent, glm::vec3 pos, glm::vec3 size) {
+// A soft light patch on the floor inside a window.
+void pool(eng::Node* parent, glm::vec3 pos, glm::vec3 size) {
   auto* mi = parent->add(std::make_unique<eng::MeshInstance>("LightPool"));
   mi->mesh = eng::make_plane({size.x, size.z});
   mi->material_override = light_pool_mat();
@@ -233,8 +78,39 @@ void World::_pool(eng::Node* parent, glm::vec3 pos, glm::vec3 size) {
   mi->set_position({pos.x, POOL_Y, pos.z});
 }
 
-void World::_gable(eng::Node* parent, double w, double h, double rise, double z, double t,
-                   std::shared_ptr<eng::Material> mat) {
+// A glazed window in a wall opening: pane, dark backing, light pool on the floor, frame.
+void window_at(eng::Node* parent, bool along_x, double off, double c, double y0, double y1, double inward,
+               std::shared_ptr<eng::Material> frame_mat, std::shared_ptr<eng::Material> glass_mat,
+               std::shared_ptr<eng::Material> dark_mat) {
+  const float ww = WINDOW_W, hh = float(y1 - y0), cy = float((y0 + y1) / 2), s = inward < 0 ? -1.0f : 1.0f;
+  const float fc = float(c), fo = float(off);
+  if (eng::process_args().has("--perf")) {
+    auto* p3 = dynamic_cast<eng::Object3D*>(parent);
+    eng::Transform3D xf = p3 ? p3->global_transform() : eng::Transform3D{};
+    eng::AABB box = child_aabb(parent);
+    eng::log("WIN along_x=", eng::boolword(along_x), " off=", eng::fixed(off, 2), " c=", eng::fixed(c, 2),
+             " sgn=", eng::fixed(s, 0),
+             " glass_world=", vec_text(xf.xform(along(along_x, {fc, cy, fo + 0.1f * s}))),
+             " dark_world=", vec_text(xf.xform(along(along_x, {fc, cy, fo + 0.24f * s}))),
+             " | house_aabb pos=", vec_text(box.valid() ? box.min : glm::vec3(0.0f)),
+             " size=", vec_text(box.valid() ? box.size() : glm::vec3(0.0f)));
+  }
+  auto box = [&](glm::vec3 size, glm::vec3 pos, const std::shared_ptr<eng::Material>& m) {
+    box_at(parent, along(along_x, size), along(along_x, pos), m);
+  };
+  box({ww, hh, 0.04f}, {fc, cy, fo + 0.03f * s}, glass_mat);
+  box({ww + 0.06f, hh + 0.06f, 0.04f}, {fc, cy, fo + 0.01f * s}, dark_mat);
+  pool(parent, along(along_x, {fc, POOL_Y, fo + 0.9f * s}), along(along_x, {1.5f, 0.0f, 1.0f}));
+  box({0.1f, hh + 0.2f, 0.14f}, {fc - ww / 2 - 0.05f, cy, fo + 0.04f * s}, frame_mat);
+  box({0.1f, hh + 0.2f, 0.14f}, {fc + ww / 2 + 0.05f, cy, fo + 0.04f * s}, frame_mat);
+  box({ww + 0.22f, 0.1f, 0.14f}, {fc, float(y1) + 0.05f, fo + 0.04f * s}, frame_mat);
+  box({ww + 0.3f, 0.09f, 0.3f}, {fc, float(y0) - 0.06f, fo + 0.02f * s}, frame_mat);
+  box({0.05f, hh, 0.05f}, {fc, cy, fo + 0.08f * s}, frame_mat);
+}
+
+// The triangle of wall under the roof's ridge, visible from both sides.
+void gable(eng::Node* parent, double w, double h, double rise, double z, double t,
+           std::shared_ptr<eng::Material> mat) {
   eng::MeshArrays m;
   const float hw = float(w / 2), fh = float(h), top = float(h + rise);
   for (float side : {-1.0f, 1.0f}) {
@@ -258,9 +134,157 @@ void World::_gable(eng::Node* parent, double w, double h, double rise, double z,
   mi->mesh = mesh;
 }
 
-void World::_update_lamps() {
-  if (house_lamps.empty() || !player) return;
-  const glm::vec3 P = player_body()->global_position();
+}  // namespace
+
+void wall_run(eng::Node* parent, eng::StaticBody* body, bool along_x, double length, double height,
+              double thick, std::shared_ptr<eng::Material> mat, std::vector<glm::vec4> openings, double off,
+              double lift) {
+  std::sort(openings.begin(), openings.end(),
+            [](const glm::vec4& a, const glm::vec4& b) { return a.x < b.x; });
+  auto piece = [&](double u0, double u1, double y0, double y1) {
+    if (u1 - u0 < MIN_PIECE || y1 - y0 < MIN_PIECE) return;
+    glm::vec3 size = along(along_x, glm::vec3(float(u1 - u0), float(y1 - y0), float(thick)));
+    glm::vec3 pos = along(along_x, glm::vec3(float((u0 + u1) / 2), float((y0 + y1) / 2 + lift), float(off)));
+    box_at(parent, size, pos, mat)->set_name("WallPiece");
+    col_box(body, size, pos);
+  };
+  double cursor = -length / 2;
+  for (const glm::vec4& o : openings) {
+    const double a = o.x - o.y / 2, b = o.x + o.y / 2;
+    if (a > cursor + OPEN_EPS) piece(cursor, a, 0, height);
+    if (o.z > OPEN_EPS) piece(a, b, 0, o.z);
+    if (o.w < height - OPEN_EPS) piece(a, b, o.w, height);
+    cursor = b;
+  }
+  if (cursor < length / 2 - OPEN_EPS) piece(cursor, length / 2, 0, height);
+}
+
+Village::Village(eng::Object3D& root, Terrain& terrain, const Focus& focus, const glm::vec3& world_origin)
+    : root_(root), terrain_(terrain), focus_(focus), world_origin_(world_origin) {}
+
+void Village::build_shop() {
+  glm::vec3 origin(0.0f, float(terrain_.field.height_at(0.0, SHOP_Z)), float(SHOP_Z));
+  shop_ = ShopBuilding::build_world(&root_, origin - world_origin_);
+}
+
+void Village::build_village() {
+  HeightField& field = terrain_.field;
+  field.pads.clear();
+  for (const VillageSpot& s : VILLAGE_SPOTS)
+    field.pads.push_back({s.x, s.z, PAD_RADIUS, field.raw_height(s.x, s.z)});
+  for (const VillageSpot& s : VILLAGE_SPOTS) _house_at(s.x, s.z, s.yaw_deg);
+  eng::log("VILLAGE ", VILLAGE_SPOTS.size());
+}
+
+eng::Object3D* Village::_house_at(double px, double pz, double yaw) {
+  const double g = terrain_.field.height_at(px, pz);
+  if (g < HOUSE_MIN_GROUND) return nullptr;
+  const float w = float(HOUSE_W), d = float(HOUSE_D), h = float(HOUSE_H), t = float(HOUSE_T);
+
+  auto* root = root_.add(std::make_unique<eng::Object3D>("House"));
+  root->set_position(glm::vec3(float(px), float(g - 0.1), float(pz)));
+  root->set_rotation({0.0f, float(yaw) * DEG, 0.0f});
+  auto* body = root->add(std::make_unique<eng::StaticBody>("HouseBody"));
+
+  TerrainMaterials& mats = terrain_.materials;
+  auto plaster = mats.fog_mat("pbr_plaster_c.jpg", {1.0f, 0.9f, 0.72f, 1.0f}, 0.95, 1.0, "pbr_plaster_n.jpg",
+                              "pbr_plaster_r.jpg");
+  plaster->set_param("hemi", 0.13f);
+  plaster->set_param("uv_scale", 3.0f);
+  plaster->set_param("nrm_depth", 0.45f);
+  auto frame = mats.fog_mat("pbr_bark_c.jpg", {0.72f, 0.58f, 0.44f, 1.0f}, 0.92, 1.0);
+  auto door = mats.fog_mat("pbr_bark_c.jpg", {0.52f, 0.38f, 0.26f, 1.0f}, 0.9, 1.0);
+  auto roof = mats.fog_mat("tex_stone.png", {0.46f, 0.42f, 0.4f, 1.0f}, 0.95, 1.0);
+  roof->set_param("uv_scale", 2.2f);
+  auto floor = mats.fog_mat("tex_stone.png", {0.6f, 0.54f, 0.46f, 1.0f}, 0.95, 1.0);
+  floor->set_param("uv_scale", 4.0f);
+  auto ceiling = mats.fog_mat("pbr_plaster_c.jpg", {0.92f, 0.86f, 0.76f, 1.0f}, 0.98, 1.0);
+  ceiling->set_param("uv_scale", 2.0f);
+  auto pane = glowing({0.86f, 0.9f, 0.96f, 1.0f}, {0.78f, 0.84f, 0.92f}, 1.35f);
+  pane->unshaded = true;
+  auto glass = standard({0.09f, 0.12f, 0.15f, 0.92f}, 0.22f);
+  glass->metallic = 0.4f;
+  glass->transparency = eng::Material::Transparency::Blend;
+  auto fixture = glowing({0.95f, 0.88f, 0.76f, 1.0f}, {0.62f, 0.52f, 0.38f}, 1.9f);
+  auto clay = standard({0.52f, 0.3f, 0.18f, 1.0f}, 0.85f);
+  auto glow = glowing({1.0f, 0.86f, 0.6f, 1.0f}, {1.0f, 0.78f, 0.46f}, 2.2f);
+  auto linen = standard({0.72f, 0.68f, 0.6f, 1.0f}, 0.95f);
+
+  box_at(root, {w + 0.3f, 0.26f, d + 0.3f}, {0, 0.13f, 0}, floor);
+
+  // Openings: centre along the wall, width, bottom, top.
+  wall_run(root, body, true, w, h, t, plaster,
+           {{0, 1.16f, 0, 2.22f}, {-2.6f, 1.02f, 1.15f, 2.05f}, {2.6f, 1.02f, 1.15f, 2.05f}}, -3.5, 0);
+  wall_run(root, body, true, w, h, t, plaster, {{-2.2f, 1.02f, 1.15f, 2.05f}, {2.2f, 1.02f, 1.15f, 2.05f}},
+           3.5, 0);
+  wall_run(root, body, false, d, h, t, plaster, {{0, 1.02f, 1.15f, 2.05f}}, -4.0, 0);
+  wall_run(root, body, false, d, h, t, plaster, {{0, 1.02f, 1.15f, 2.05f}}, 4.0, 0);
+
+  // The door leaf has no collision: the player walks through the closed door.
+  box_at(root, {1.02f, 2.08f, 0.07f}, {0, 1.05f, -3.34f}, door);
+  box_at(root, {0.13f, 2.3f, 0.4f}, {-0.62f, 1.15f, -3.5f}, frame);
+  box_at(root, {0.13f, 2.3f, 0.4f}, {0.62f, 1.15f, -3.5f}, frame);
+  box_at(root, {1.37f, 0.13f, 0.4f}, {0, 2.28f, -3.5f}, frame);
+  box_at(root, {1.4f, 0.12f, 0.62f}, {0, 0.06f, -3.62f}, frame);
+  box_at(root, {0.07f, 0.07f, 0.16f}, {0.34f, 1.02f, -3.42f}, frame);
+
+  window_at(root, true, -3.5, -2.6, WIN_Y0, WIN_Y1, 1, frame, glass, pane);
+  window_at(root, true, -3.5, 2.6, WIN_Y0, WIN_Y1, 1, frame, glass, pane);
+  window_at(root, true, 3.5, -2.2, WIN_Y0, WIN_Y1, -1, frame, glass, pane);
+  window_at(root, true, 3.5, 2.2, WIN_Y0, WIN_Y1, -1, frame, glass, pane);
+  window_at(root, false, -4.0, 0, WIN_Y0, WIN_Y1, 1, frame, glass, pane);
+  window_at(root, false, 4.0, 0, WIN_Y0, WIN_Y1, -1, frame, glass, pane);
+
+  auto* lamp = root->add(std::make_unique<eng::PointLight>("HouseLamp"));
+  lamp->set_position({0, h - 0.55f, 0});
+  lamp->color = {1.0f, 0.86f, 0.68f};
+  lamp->energy = 1.2f;
+  lamp->range = 7.0f;
+  house_lamps.push_back({lamp->handle<eng::PointLight>(), glm::vec3(float(px), float(g), float(pz))});
+
+  box_at(root, {0.55f, 0.05f, 0.55f}, {0, h - 0.09f, 0}, fixture);
+  box_at(root, {w - 0.35f, 0.08f, d - 0.35f}, {0, h - 0.02f, 0}, ceiling);
+
+  box_at(root, {1.3f, 0.08f, 0.8f}, {-2.2f, 0.78f, -1.6f}, frame);
+  for (float lx : {-2.75f, -1.65f})
+    for (float lz : {-1.9f, -1.3f}) box_at(root, {0.09f, 0.72f, 0.09f}, {lx, 0.38f, lz}, frame);
+  box_at(root, {0.14f, 0.2f, 0.14f}, {-2.35f, 1.1f, -1.55f}, glow);
+  auto jar = eng::make_cylinder(0.13f, 0.17f, 0.34f, 12);
+  auto* j1 = root->add(std::make_unique<eng::MeshInstance>("Jar"));
+  j1->mesh = jar;
+  j1->material_override = clay;
+  j1->set_position({-2.35f, 0.99f, -1.55f});
+  auto* j2 = root->add(std::make_unique<eng::MeshInstance>("FloorJar"));
+  j2->mesh = jar;
+  j2->material_override = clay;
+  j2->set_position({2.9f, 0.3f, -2.4f});
+  j2->set_scale({1.3f, 1.1f, 1.3f});
+  box_at(root, {1.05f, 0.22f, 2.05f}, {2.6f, 0.42f, 1.5f}, frame);
+  box_at(root, {0.98f, 0.16f, 1.95f}, {2.6f, 0.6f, 1.5f}, linen);
+  box_at(root, {0.98f, 0.14f, 0.45f}, {2.6f, 0.7f, 0.72f}, linen);
+  box_at(root, {0.34f, 0.06f, 1.9f}, {-3.55f, 1.62f, 0.4f}, frame);
+  box_at(root, {0.34f, 0.06f, 1.9f}, {-3.55f, 2.12f, 0.4f}, frame);
+  box_at(root, {0.3f, 0.16f, 0.3f}, {-3.55f, 1.74f, 0.0f}, clay);
+  box_at(root, {0.3f, 0.2f, 0.26f}, {-3.55f, 1.76f, 0.7f}, clay);
+
+  gable(root, w, h, ROOF_RISE, -3.5, t, plaster);
+  gable(root, w, h, ROOF_RISE, 3.5, t, plaster);
+
+  // Two slabs falling from the ridge over z = 0 to eaves 0.45 m beyond the front and back walls.
+  const float half = d / 2 + 0.45f, rise = float(ROOF_RISE);
+  const float slab = std::sqrt(half * half + rise * rise), tilt = std::atan2(rise, half);
+  for (float s : {-1.0f, 1.0f}) {
+    auto* r = box_at(root, {w + 0.9f, 0.18f, slab}, {0, h + rise / 2 + 0.09f, s * half / 2}, roof);
+    r->set_rotation({s * tilt, 0, 0});
+  }
+  box_at(root, {w + 1.0f, 0.16f, 0.24f}, {0, h + rise + 0.12f, 0}, roof);
+  return root;
+}
+
+void Village::update_lamps() {
+  const eng::Object3D* body = focus_.body.get();
+  if (house_lamps.empty() || !body) return;
+  const glm::vec3 P = body->global_position();
   std::vector<std::pair<double, eng::PointLight*>> near;
   for (const LampRecord& l : house_lamps) {
     eng::PointLight* n = l.n.get();

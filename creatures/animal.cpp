@@ -5,12 +5,11 @@
 #include <map>
 #include <memory>
 
+#include "creatures/population.h"
 #include "engine/core/rng.h"
 #include "engine/render/material.h"
 #include "engine/render/nodes.h"
 #include "engine/render/texture.h"
-#include "player/player.h"
-#include "terrain/world.h"
 
 namespace jz {
 
@@ -129,9 +128,9 @@ bool is_animal_kind(const std::string& kind) { return bodies().count(kind) != 0;
 
 Animal::Animal() : eng::Object3D("Animal") {}
 
-void Animal::setup(const std::string& k, World* w) {
+void Animal::setup(const std::string& k, Population* p) {
   kind = k;
-  world = w;
+  home = p;
 }
 
 void Animal::ready() {
@@ -180,12 +179,13 @@ void Animal::step(double delta) {
     if (fade > FADE_SECONDS) queue_free();
     return;
   }
-  if (!world || !world->player) return;
+  const eng::Object3D* focus = home ? home->focus_body() : nullptr;
+  if (!focus) return;
 
   t += delta;
   change_t -= delta;
   const glm::vec3 P = position();
-  const glm::vec3 Q = world->player->global_position();
+  const glm::vec3 Q = focus->global_position();
   const double D = std::hypot(double(P.x - Q.x), double(P.z - Q.z));
 
   double step_speed = speed;
@@ -200,7 +200,7 @@ void Animal::step(double delta) {
 
   if (glm::length(dir) > WALK_MIN_DIR) {
     const glm::vec3 N = P + dir * float(step_speed * delta);
-    const double g = world->ground_at(N.x, N.z);
+    const double g = home->ground_at(N.x, N.z);
     if (g < DRY_MIN_G || g > CLIMB_MAX_G) {
       dir = -dir;  // turn back at the shore or below a cliff top
     } else {
@@ -224,7 +224,7 @@ void Animal::hit(double dmg) {
   if (hp > 0.0) return;
   alive = false;
   fade = 0.0;
-  if (world) std::erase(world->animals, handle<Animal>());
+  if (home) home->animal_died(*this);
 }
 
 }  // namespace jz

@@ -1,16 +1,16 @@
 #pragma once
 // A grazing farm animal: coloured boxes on swinging cylinder legs that wander on dry land,
-// pause, run from a player within 9 m, and topple, sink and vanish when killed.
+// pause, run from the focused body (the player) within 9 m, and topple, sink and vanish when
+// killed.
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/scene/object3d.h"
 
 namespace jz {
 
-class World;
+class Population;
 
 inline constexpr double ANIMAL_HP = 3.0;
 inline constexpr double ANIMAL_SPEED = 1.4;
@@ -49,7 +49,7 @@ class Animal : public eng::Object3D {
  public:
   Animal();
 
-  World* world = nullptr;
+  Population* home = nullptr;  // ground heights, the focus, and where a death is reported
   std::string kind = "sheep";
   double hp = ANIMAL_HP;
   bool alive = true;
@@ -62,10 +62,10 @@ class Animal : public eng::Object3D {
   bool managed = false;
 
   // Called by the creator before the animal enters the scene.
-  void setup(const std::string& k, World* w);
+  void setup(const std::string& k, Population* p);
   // One behaviour step of delta seconds.
   void step(double delta);
-  // Damage from the player; at 0 hit points the animal dies and leaves the world's list.
+  // Damage from the player; at 0 hit points the animal dies and leaves its population's list.
   void hit(double dmg);
 
  protected:

@@ -2,8 +2,7 @@
 
 #include "creatures/animal.h"
 #include "engine/core/log.h"
-#include "player/player.h"
-#include "terrain/world.h"
+#include "terrain/events.h"
 
 namespace jz {
 
@@ -19,8 +18,9 @@ void AnimalManager::process(double delta) { step(delta); }
 
 int AnimalManager::step(double delta) {
   frame += 1;
-  if (!world || !world->player) return 0;
-  const glm::vec3 q = world->player->global_position();
+  const eng::Object3D* body = focus ? focus->body.get() : nullptr;
+  if (!body) return 0;
+  const glm::vec3 q = body->global_position();
   int stepped = 0;
   for (const Rec& r : recs) {
     Animal* a = r.n.get();

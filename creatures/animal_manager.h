@@ -1,5 +1,5 @@
 #pragma once
-// Steps the bought and bulk animals: those near the player every frame, the far ones every
+// Steps the bought and bulk animals: those near the focus every frame, the far ones every
 // tenth frame with ten frames' worth of time, spread over the ten frames by their offsets.
 #include <vector>
 
@@ -8,8 +8,8 @@
 
 namespace jz {
 
-class World;
 class Animal;
+struct Focus;
 
 inline constexpr double NEAR_DIST = 22.0;
 inline constexpr int FAR_EVERY = 10;
@@ -24,8 +24,8 @@ class AnimalManager : public eng::Node {
 
   AnimalManager();
 
-  World* world = nullptr;
-  std::vector<Rec> recs;  // only ever grows; freed animals are passed over
+  const Focus* focus = nullptr;  // whose body the distances are measured from
+  std::vector<Rec> recs;         // only ever grows; freed animals are passed over
   int frame = 0;
 
   void register_animal(Animal* a);

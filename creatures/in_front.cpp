@@ -2,15 +2,14 @@
 
 #include <cmath>
 
-#include "player/player.h"
+#include "engine/scene/object3d.h"
+#include "terrain/events.h"
 
 namespace jz {
 
-double model_yaw(const Player& p) { return p.model ? p.model_rot.y : p.facing_y + M_PI; }
-
-glm::vec3 ahead_of(const Player& p, double dist) {
-  const glm::vec3 P = p.global_position();
-  return {P.x - float(dist * std::sin(p.facing_y)), 0.0f, P.z - float(dist * std::cos(p.facing_y))};
+glm::vec3 ahead_of(const Focus& focus, double dist) {
+  const glm::vec3 P = focus.body->global_position();
+  return {P.x - float(dist * std::sin(focus.facing_y)), 0.0f, P.z - float(dist * std::cos(focus.facing_y))};
 }
 
 }  // namespace jz

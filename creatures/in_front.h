@@ -1,14 +1,13 @@
 #pragma once
-// Where bought things appear: a distance along the player's facing, turned with its model.
+// Where bought things appear: a distance along the focus's facing.
 #include <glm/glm.hpp>
 
 namespace jz {
 
-class Player;
+struct Focus;
 
-// The yaw of the player's model: its facing plus a half turn while no model is built.
-double model_yaw(const Player& p);
-// The point dist metres ahead of the player along its facing, at y = 0.
-glm::vec3 ahead_of(const Player& p, double dist);
+// The point dist metres ahead of the focused body along its facing, at y = 0. The body must
+// exist.
+glm::vec3 ahead_of(const Focus& focus, double dist);
 
 }  // namespace jz

@@ -1,5 +1,7 @@
 // How animals enter the world: with the chunks that are built, in herds around the village
-// for the bulk call, and in front of the player when bought in the shop.
+// for the bulk call, and in front of the focus when bought in the shop.
+#include "creatures/population.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -13,8 +15,8 @@
 #include "creatures/in_front.h"
 #include "engine/core/log.h"
 #include "engine/core/rng.h"
-#include "player/player.h"
-#include "terrain/world.h"
+#include "engine/scene/object3d.h"
+#include "terrain/terrain.h"
 
 namespace jz {
 
@@ -32,10 +34,18 @@ constexpr double BOUGHT_AHEAD = 7.0;
 constexpr double TAU = 6.283185307179586;
 
 constexpr std::array<glm::dvec2, 8> HERD_CENTRES = {{
-    {10, -22}, {-14, -28}, {20, -44}, {-22, -48}, {2, -38}, {30, -16}, {-32, -14}, {6, -56},
+    {10, -22},
+    {-14, -28},
+    {20, -44},
+    {-22, -48},
+    {2, -38},
+    {30, -16},
+    {-32, -14},
+    {6, -56},
 }};
 // Sheep and goats twice as likely as the others.
-constexpr std::array<const char*, 7> BULK_KINDS = {"sheep", "goat", "chicken", "sheep", "goat", "cow", "camel"};
+constexpr std::array<const char*, 7> BULK_KINDS = {"sheep", "goat", "chicken", "sheep",
+                                                   "goat",  "cow",  "camel"};
 
 const std::vector<std::string>& biome_kinds(int b) {
   static const std::array<std::vector<std::string>, BIOME_COUNT> table = {{
@@ -50,31 +60,42 @@ const std::vector<std::string>& biome_kinds(int b) {
 
 int64_t animal_seed(int cx, int cz) { return int64_t(cx) * ANIMAL_SEED_X + int64_t(cz) * ANIMAL_SEED_Z; }
 
-// Set up, placed at pos with a yaw, under the world and in its animals list.
-Animal* add_animal(World& w, const std::string& kind, glm::vec3 pos, double yaw) {
+}  // namespace
+
+Population::Population(eng::Object3D& root, const Terrain& terrain, EventQueue& events, const Focus& focus)
+    : root_(root), terrain_(terrain), events_(events), focus_(focus) {}
+
+AnimalManager* Population::animal_manager() {
+  if (!animal_mgr_) {
+    auto m = std::make_unique<AnimalManager>();
+    m->focus = &focus_;
+    animal_mgr_ = root_.add(std::move(m));
+  }
+  return animal_mgr_;
+}
+
+Animal* Population::add_animal(const std::string& kind, glm::vec3 pos, double yaw) {
   auto a = std::make_unique<Animal>();
-  a->setup(kind, &w);
+  a->setup(kind, this);
   a->set_position(pos);
   a->set_rotation({0.0f, float(yaw), 0.0f});
-  Animal* raw = w.add(std::move(a));
-  w.animals.push_back(raw->handle<Animal>());
+  Animal* raw = root_.add(std::move(a));
+  animals.push_back(raw->handle<Animal>());
   return raw;
 }
 
-}  // namespace
+double Population::ground_at(double x, double z) const { return terrain_.ground_at(x, z); }
 
-AnimalManager* World::_animal_manager() {
-  if (!animal_mgr) {
-    auto m = std::make_unique<AnimalManager>();
-    m->world = this;
-    animal_mgr = add(std::move(m));
-  }
-  return animal_mgr;
+const eng::Object3D* Population::focus_body() const { return focus_.body.get(); }
+
+void Population::animal_died(Animal& a) {
+  std::erase(animals, a.handle<Animal>());
+  events_.post(AnimalKilled{a.kind});
 }
 
-void World::_spawn_animals(ChunkRecord& c, int cx, int cz) {
+void Population::spawn_animals(ChunkRecord& c, int cx, int cz) {
   if (animals.size() > CHUNK_ANIMAL_CAP) return;
-  const int b = biome_at(CHUNK * cx + CHUNK / 2, CHUNK * cz + CHUNK / 2);
+  const int b = terrain_.field.biome_at(CHUNK * cx + CHUNK / 2, CHUNK * cz + CHUNK / 2);
   const std::vector<std::string>& kinds = biome_kinds(b);
   if (kinds.empty()) return;
 
@@ -83,17 +104,26 @@ void World::_spawn_animals(ChunkRecord& c, int cx, int cz) {
   for (int64_t i = 0; i < n; ++i) {
     const double ax = CHUNK * cx + rng.uniform() * CHUNK;
     const double az = CHUNK * cz + rng.uniform() * CHUNK;
-    const double h = height_at(ax, az);
+    const double h = terrain_.field.height_at(ax, az);
     if (h < CHUNK_MIN_H || h > CHUNK_MAX_H) continue;  // no further draws for this one
     const std::string& kind = kinds[rng.next_u32() % kinds.size()];
     const double yaw = rng.uniform() * TAU;
-    Animal* a = add_animal(*this, kind, {float(ax), float(h), float(az)}, yaw);
+    Animal* a = add_animal(kind, {float(ax), float(h), float(az)}, yaw);
     c.animals.push_back(a->handle<Animal>());
   }
 }
 
-int World::populate_animals(int n) {
-  AnimalManager* mgr = _animal_manager();
+void Population::free_chunk_animals(const ChunkRecord& c) {
+  for (const auto& a : c.animals) {
+    if (Animal* n = a.get()) {
+      n->queue_free();
+      std::erase(animals, a);
+    }
+  }
+}
+
+int Population::populate_animals(int n) {
+  AnimalManager* mgr = animal_manager();
   eng::Pcg32& u = eng::global_rng();
   int made = 0, g = 0;
   const int64_t max_tries = int64_t(TRIES_PER_ANIMAL) * std::max(n, 1);
@@ -107,10 +137,10 @@ int World::populate_animals(int n) {
     for (int k = 0; k < per && made < n; ++k, ++tries) {
       const double x = centre.x + u.uniform(-HERD_SPREAD, HERD_SPREAD);
       const double z = centre.y + u.uniform(-HERD_SPREAD, HERD_SPREAD);
-      const double h = ground_at(x, z);
+      const double h = terrain_.ground_at(x, z);
       if (h < DRY_MIN_G || h > CLIMB_MAX_G) continue;  // a skipped try is not repeated
       const char* kind = BULK_KINDS[u.next_u32() % BULK_KINDS.size()];
-      Animal* a = add_animal(*this, kind, {float(x), float(h), float(z)}, u.uniform() * TAU);
+      Animal* a = add_animal(kind, {float(x), float(h), float(z)}, u.uniform() * TAU);
       mgr->register_animal(a);
       made += 1;
     }
@@ -120,12 +150,12 @@ int World::populate_animals(int n) {
   return made;
 }
 
-void World::spawn_animal_near(const std::string& kind) {
-  if (!player) return;
-  glm::vec3 at = ahead_of(*player, BOUGHT_AHEAD);
-  at.y = float(ground_at(at.x, at.z));  // no check for water or slope: a bought one may stand in the sea
-  Animal* a = add_animal(*this, kind, at, model_yaw(*player) + M_PI);
-  _animal_manager()->register_animal(a);
+void Population::spawn_animal_near(const std::string& kind) {
+  if (!focus_.body) return;
+  glm::vec3 at = ahead_of(focus_, BOUGHT_AHEAD);
+  at.y = float(terrain_.ground_at(at.x, at.z));  // no check for water or slope: it may stand in the sea
+  Animal* a = add_animal(kind, at, focus_.model_yaw + M_PI);
+  animal_manager()->register_animal(a);
 }
 
 }  // namespace jz

@@ -9,7 +9,7 @@
 #include "engine/core/log.h"
 #include "hud/hud.h"
 #include "player/player.h"
-#include "terrain/world.h"
+#include "world/world.h"
 
 namespace jz {
 
@@ -45,7 +45,7 @@ std::shared_ptr<TreeRecord> nearest_tree_to_player(Shots& s) {
 std::shared_ptr<TreeRecord> nearest_other_tree(Shots& s, const TreeRecord& other) {
   std::shared_ptr<TreeRecord> best;
   double best_d = std::numeric_limits<double>::max();
-  for (const auto& t : s.world()->trees) {
+  for (const auto& t : s.world()->forest.trees) {
     if (!t->alive || t.get() == &other) continue;
     double d = dist_to(s, *t);
     if (d < best_d) best_d = d, best = t;
@@ -70,7 +70,7 @@ eng::Task<> run_chop(Shots& s) {
   co_await s._w(1.0);
   std::shared_ptr<TreeRecord> tree = nearest_tree_to_player(s);
   if (!tree) {
-    eng::log("CHOP no tree found, trees=", w->trees.size());
+    eng::log("CHOP no tree found, trees=", w->forest.trees.size());
     s.end();
     co_return;
   }
@@ -81,11 +81,11 @@ eng::Task<> run_chop(Shots& s) {
     glm::vec3 from = p->global_position();
     HitTarget hit = w->chop(from, tree->pos - from, DIRECT_REACH, DIRECT_POWER);
     eng::log("CHOP direct ", i, " hit=", eng::boolword(bool(hit)), " hp=", eng::fixed(tree->hp, 2),
-             " alive=", eng::boolword(tree->alive), " wood=", wood_of(s), " drops=", w->drops.size());
+             " alive=", eng::boolword(tree->alive), " wood=", wood_of(s), " drops=", w->drops.list().size());
     co_await s._w(0.15);
   }
   co_await s._w(1.6);
-  eng::log("CHOP after_magnet_wait wood=", wood_of(s), " drops=", w->drops.size());
+  eng::log("CHOP after_magnet_wait wood=", wood_of(s), " drops=", w->drops.list().size());
 
   std::shared_ptr<TreeRecord> second = nearest_other_tree(s, *tree);
   if (second) {
@@ -141,7 +141,7 @@ eng::Task<> run_chopshot(Shots& s) {
   co_await s._w(0.3);
   co_await s.shot("chop_1_fallen");
   co_await s._w(1.6);
-  eng::log("CHOPSHOT final wood=", wood_of(s), " drops=", w->drops.size());
+  eng::log("CHOPSHOT final wood=", wood_of(s), " drops=", w->drops.list().size());
   co_await s.shot("chop_2_collected");
   eng::log("CHOPSHOT_DONE");
   s.end();

@@ -14,7 +14,7 @@
 #include "engine/render/nodes.h"
 #include "hud/hud.h"
 #include "player/player.h"
-#include "terrain/world.h"
+#include "world/world.h"
 
 namespace jz {
 
@@ -144,22 +144,22 @@ eng::Task<> run_perf(Shots& s) {
     s.end();
     co_return;
   }
-  w->lamp_budget = PERF_LAMPS_ON;
-  eng::log("PERF omni_count=", w->house_lamps.size());
+  w->village.lamp_budget = PERF_LAMPS_ON;
+  eng::log("PERF omni_count=", w->village.house_lamps.size());
   co_await s._teleport(15.0, -24.0);
   set_camera(*p, 0.0f, -0.05f, 6.5f);
   co_await s._w(2.0);
 
   const double ms_on = co_await s.mean_frame_ms(LAMP_FRAMES);
-  w->lamp_budget = PERF_LAMPS_OFF;
+  w->village.lamp_budget = PERF_LAMPS_OFF;
   co_await s._w(0.3);
   const double ms_off = co_await s.mean_frame_ms(LAMP_FRAMES);
-  w->lamp_budget = PERF_LAMPS_AFTER;
+  w->village.lamp_budget = PERF_LAMPS_AFTER;
   const std::string lamps = "PERF lamps_on_budget=" + std::to_string(PERF_LAMPS_ON) +
                             " ms_per_frame=" + eng::fixed(ms_on, 3) +
                             " | lamps_off_budget=" + std::to_string(PERF_LAMPS_OFF) +
                             " ms_per_frame=" + eng::fixed(ms_off, 3) +
-                            " | lamp_nodes=" + std::to_string(w->house_lamps.size());
+                            " | lamp_nodes=" + std::to_string(w->village.house_lamps.size());
   eng::log(lamps);
 
   const FrameCounts base = co_await frame_counts(s);
@@ -167,7 +167,7 @@ eng::Task<> run_perf(Shots& s) {
   const int made = w->populate_animals(PERF_ANIMALS);
   co_await s._w(0.5);
   const FrameCounts pop = co_await frame_counts(s);
-  eng::log("PERF pop40 animals=", made, " managed=", w->animal_mgr ? w->animal_mgr->count() : -1, " ",
+  eng::log("PERF pop40 animals=", made, " managed=", w->population.animal_mgr() ? w->population.animal_mgr()->count() : -1, " ",
            counts_text(pop), " delta_ms=", eng::fixed(pop.ms - base.ms, 3));
 
   co_await s._teleport(10.0, -14.0);

@@ -16,7 +16,7 @@
 #include "hud/hud.h"
 #include "player/player.h"
 #include "shell/main_scene.h"
-#include "terrain/world.h"
+#include "world/world.h"
 
 namespace jz {
 
@@ -217,7 +217,7 @@ eng::Task<> run_collide(Shots& s) {
   eng::PhysicsWorld& pw = eng::physics_world(*s.tree());
   glm::vec3 feet = p->global_position();
   eng::RayHit hit = pw.intersect_ray(feet + glm::vec3(0, 6, 0), feet - glm::vec3(0, 3, 0), {p}, RAY_ALL_LAYERS, true, true);
-  eng::CollisionShape* nfc = w->nf_shape;
+  eng::CollisionShape* nfc = w->terrain.near_field.nf_shape();
   eng::log("COL nfc=", nfc ? nfc->name() : std::string("null"), " cls=", nfc ? "CollisionShape" : "null");
   if (nfc && nfc->body()) {
     eng::RayHit bare = pw.intersect_ray(feet + glm::vec3(0, 6, 0), feet - glm::vec3(0, 3, 0), {p, nfc->body()},
@@ -304,8 +304,8 @@ eng::Task<> run_stress(Shots& s) {
       worst_mem = std::max(worst_mem, mem);
       eng::App* app = eng::App::instance();
       glm::vec3 q = p->global_position();
-      eng::log("STRESS t=", sec, " chunks=", w->chunks.size(), " q=", w->queue.size(), " trees=", w->trees.size(),
-               " animals=", w->animals.size(), " drops=", w->drops.size(), " nodes=", s.tree()->node_count(),
+      eng::log("STRESS t=", sec, " chunks=", w->terrain.streamer.chunks().size(), " q=", w->terrain.streamer.queue().size(), " trees=", w->forest.trees.size(),
+               " animals=", w->population.animals.size(), " drops=", w->drops.list().size(), " nodes=", s.tree()->node_count(),
                " mem=", eng::fixed(mem, 1), "MB fps=", eng::fixed(app ? app->fps() : 0.0, 1),
                " pos=", std::lround(q.x), ",", std::lround(q.z), " y=", eng::fixed(q.y, 2),
                " floor=", p->is_on_floor());

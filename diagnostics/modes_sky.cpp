@@ -6,7 +6,7 @@
 #include "engine/core/log.h"
 #include "player/player.h"
 #include "shell/main_scene.h"
-#include "terrain/world.h"
+#include "world/world.h"
 
 namespace jz {
 

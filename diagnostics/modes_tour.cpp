@@ -11,7 +11,7 @@
 #include "hud/hud.h"
 #include "player/player.h"
 #include "terrain/records.h"
-#include "terrain/world.h"
+#include "world/world.h"
 
 namespace jz {
 
@@ -42,7 +42,7 @@ std::string owned_table(const HUD& h) {
 Animal* nearest_animal(World& w, glm::vec3 from) {
   Animal* best = nullptr;
   float best_d = 0.0f;
-  for (const auto& h : w.animals) {
+  for (const auto& h : w.population.animals) {
     Animal* a = h.get();
     if (!a || !a->alive) continue;
     float d = glm::distance(a->global_position(), from);
@@ -118,14 +118,14 @@ eng::Task<> animal_lineup(Shots& s, World& w, Player& p) {
   const char* kinds[] = {"sheep", "goat", "cow", "chicken", "camel"};
   for (int i = 0; i < 5; ++i) {
     auto a = std::make_unique<Animal>();
-    a->setup(kinds[i], &w);
+    a->setup(kinds[i], &w.population);
     float x = at.x - 5.0f + 2.6f * i, z = at.z - 9.0f;
     a->set_position({x, float(w.ground_at(x, z)), z});
     a->set_rotation({0.0f, float(PI), 0.0f});
     a->speed = 0.0;
     a->change_t = 999.0;
     Animal* raw = w.add(std::move(a));
-    w.animals.push_back(raw->handle<Animal>());
+    w.population.animals.push_back(raw->handle<Animal>());
   }
   set_camera(p, 0.0, -0.1, 6.0);
   co_await s._w(1.0);

@@ -12,7 +12,7 @@
 #include "hud/hud.h"
 #include "player/player.h"
 #include "shell/main_scene.h"
-#include "terrain/world.h"
+#include "world/world.h"
 
 namespace jz {
 
@@ -102,7 +102,7 @@ eng::Task<> Shots::_teleport(double x, double z) {
     eng::log("TELEPORT_FAILED no_world_or_player");
     co_return;
   }
-  w->queue.clear();
+  w->terrain.streamer.clear_queue();
   place(x, z, 2.5);
   co_await eng::wait(1.0);
   for (int attempt = 0; attempt < TELEPORT_RETRIES; ++attempt) {
@@ -115,7 +115,7 @@ eng::Task<> Shots::_teleport(double x, double z) {
   }
   bool settled = co_await _settle();
   eng::log("TELEPORT ", static_cast<long long>(std::lround(x)), ",", static_cast<long long>(std::lround(z)),
-           " settled=", eng::boolword(settled), " chunks=", w->chunks.size(),
+           " settled=", eng::boolword(settled), " chunks=", w->terrain.streamer.chunks().size(),
            " y=", eng::fixed(p->global_position().y, 2));
 }
 

@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "engine/core/log.h"
-#include "terrain/world.h"
+#include "world/world.h"
 
 namespace jz {
 
@@ -132,7 +132,7 @@ SnowView find_snow_view(const World& w, glm::dvec2 p) {
 std::shared_ptr<TreeRecord> nearest_tree(const World& w, glm::dvec2 p) {
   std::shared_ptr<TreeRecord> best;
   double best_d = 0.0;
-  for (const auto& t : w.trees) {
+  for (const auto& t : w.forest.trees) {
     if (!t || !t->alive) continue;
     double d = glm::length(glm::dvec2(t->pos.x, t->pos.z) - p);
     if (!best || d < best_d) {

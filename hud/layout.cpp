@@ -11,6 +11,7 @@
 #include "engine/ui/screen.h"
 #include "hud/hud.h"
 #include "hud/links.h"
+#include "world/world.h"
 
 namespace jz {
 
@@ -396,6 +397,11 @@ float health_fill_right(float hp, float bg_width) {
 }
 
 void HUD::process(double dt) {
+  if (world)
+    world->events.drain([this](const auto& e) {
+      if constexpr (std::is_same_v<std::decay_t<decltype(e)>, Collected>)
+        e.kind == "stone" ? add_stone(e.amount) : add_wood(e.amount);
+    });
   eng::UiLayer::process(dt);
   if (!_body_applied && player && !body_list.empty()) _first_tick();
   if (!player || !world) return;

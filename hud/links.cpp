@@ -4,8 +4,8 @@
 
 #include "engine/core/log.h"
 #include "player/player.h"
-#if __has_include("terrain/world.h")
-#include "terrain/world.h"
+#if __has_include("world/world.h")
+#include "world/world.h"
 #define JZ_HAVE_WORLD 1
 #endif
 

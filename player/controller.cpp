@@ -14,7 +14,7 @@
 #include "hud/hud.h"
 #include "player/body_tables.h"
 #include "player/player.h"
-#include "terrain/world.h"
+#include "world/world.h"
 
 namespace jz {
 
@@ -244,6 +244,8 @@ void Player::_physics_tick(double delta) {
   if (global_position().y < RESPAWN_BELOW_Y || hp <= 0.0f) respawn();
   _update_camera(delta);
   _animate(delta);
+  world->focus.facing_y = facing_y;
+  world->focus.model_yaw = model ? model_rot.y : facing_y + float(M_PI);
 }
 
 void Player::_fix_sinking() {

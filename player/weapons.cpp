@@ -10,7 +10,7 @@
 #include "hud/hud.h"
 #include "player/body_tables.h"
 #include "player/player.h"
-#include "terrain/world.h"
+#include "world/world.h"
 
 namespace jz {
 

@@ -7,7 +7,7 @@
 #include "player/player.h"
 #include "shell/environment.h"
 #include "shell/harness_flags.h"
-#include "terrain/world.h"
+#include "world/world.h"
 
 namespace jz {
 
@@ -28,7 +28,7 @@ void Main::ready() {
   p->set_name("Player");
   player = add(std::move(p));
   player->world = world;
-  world->player = player;
+  world->focus.body = player->handle<eng::Object3D>();
 
   eng::log("STAGE hud_before");
   auto h = std::make_unique<HUD>();
@@ -37,7 +37,6 @@ void Main::ready() {
   hud = add(std::move(h));
   eng::log("STAGE hud_after");
 
-  world->hud = hud;
   hud->player = player;
 
   eng::log("STAGE skin_before");

@@ -1,10 +1,14 @@
-// Ground detail around the player: snow lumps on snow, grass tufts over the near-field patch.
+// Ground detail around the focus: snow lumps on snow, grass tufts over the near-field patch.
+#include "terrain/detail.h"
+
 #include <cmath>
 
 #include "engine/core/rng.h"
 #include "engine/render/material.h"
 #include "engine/render/nodes.h"
-#include "terrain/world.h"
+#include "terrain/heightfield.h"
+#include "terrain/materials.h"
+#include "terrain/nearfield.h"
 
 namespace jz {
 
@@ -21,33 +25,39 @@ constexpr double BLADE_SINK = 0.02;
 }  // namespace
 
 // Lumps use 9 m cells cut toward zero, so the cells either side of an axis share index 0.
-int64_t World::_detail_seed(double px, double pz) {
-  return int64_t(std::trunc(px / DETAIL_CELL)) * LUMP_SEED_X + int64_t(std::trunc(pz / DETAIL_CELL)) * LUMP_SEED_Z;
+int64_t GroundDetail::detail_seed(double px, double pz) {
+  return int64_t(std::trunc(px / DETAIL_CELL)) * LUMP_SEED_X +
+         int64_t(std::trunc(pz / DETAIL_CELL)) * LUMP_SEED_Z;
 }
 
-int64_t World::_grass_seed(double cx, double cz) {
-  return int64_t(std::floor(cx / GRASS_CELL)) * GRASS_SEED_X + int64_t(std::floor(cz / GRASS_CELL)) * GRASS_SEED_Z;
+int64_t GroundDetail::grass_seed(double cx, double cz) {
+  return int64_t(std::floor(cx / GRASS_CELL)) * GRASS_SEED_X +
+         int64_t(std::floor(cz / GRASS_CELL)) * GRASS_SEED_Z;
 }
 
-void World::_update_detail(double px, double pz) {
-  if (glm::distance(glm::dvec2(px, pz), detail_at) < DETAIL_CELL) return;
-  detail_at = {px, pz};
-  if (!detail_mesh) detail_mesh = eng::make_sphere(0.5f, 0.42f, 6, 3);
-  eng::Pcg32 rng(uint64_t(_detail_seed(px, pz)));
-  int want = biome_at(px, pz) == B_SNOW ? DETAIL_COUNT : 0;
+GroundDetail::GroundDetail(eng::Object3D& root, const HeightField& field, TerrainMaterials& materials,
+                           const NearField& near)
+    : root_(root), field_(field), materials_(materials), near_(near) {}
+
+void GroundDetail::update_detail(double px, double pz) {
+  if (glm::distance(glm::dvec2(px, pz), detail_at_) < DETAIL_CELL) return;
+  detail_at_ = {px, pz};
+  if (!detail_mesh_) detail_mesh_ = eng::make_sphere(0.5f, 0.42f, 6, 3);
+  eng::Pcg32 rng(uint64_t(detail_seed(px, pz)));
+  int want = field_.biome_at(px, pz) == B_SNOW ? DETAIL_COUNT : 0;
   for (int i = 0; i < want; ++i) {
-    if (i >= int(detail_pool.size())) {
-      auto* lump = add(std::make_unique<eng::MeshInstance>("Lump"));
-      lump->mesh = detail_mesh;
-      lump->material_override = mat_drift2;
+    if (i >= int(detail_pool_.size())) {
+      auto* lump = root_.add(std::make_unique<eng::MeshInstance>("Lump"));
+      lump->mesh = detail_mesh_;
+      lump->material_override = materials_.mat_drift2;
       lump->cast_shadow = eng::ShadowCasting::Off;
-      detail_pool.push_back(lump);
+      detail_pool_.push_back(lump);
     }
-    eng::MeshInstance* lump = detail_pool[size_t(i)];
+    eng::MeshInstance* lump = detail_pool_[size_t(i)];
     double angle = TAU * rng.uniform();
     double radius = LUMP_RING_IN + LUMP_RING_SPAN * std::sqrt(rng.uniform());
     double x = px + radius * std::cos(angle), z = pz + radius * std::sin(angle);
-    double h = height_at(x, z);
+    double h = field_.height_at(x, z);
     double s = rng.uniform(0.4, 1.25);
     double u = rng.uniform(0.7, 1.0);
     double yaw = TAU * rng.uniform();
@@ -56,36 +66,36 @@ void World::_update_detail(double px, double pz) {
     lump->set_scale(glm::vec3(float(s), float(0.55 * s), float(s * u)));
     lump->visible = true;
   }
-  for (size_t i = size_t(want); i < detail_pool.size(); ++i) detail_pool[i]->visible = false;
+  for (size_t i = size_t(want); i < detail_pool_.size(); ++i) detail_pool_[i]->visible = false;
 }
 
-std::shared_ptr<eng::ShaderMaterial> World::_make_tuft_mat(std::optional<glm::vec3> avg) {
-  if (!tuft_mat) {
+std::shared_ptr<eng::ShaderMaterial> GroundDetail::make_tuft_mat(std::optional<glm::vec3> avg) {
+  if (!tuft_mat_) {
     static std::shared_ptr<eng::Shader> shader = eng::Shader::from_file("terrain/shaders/tuft.shader");
-    tuft_mat = std::make_shared<eng::ShaderMaterial>(shader);
-    tuft_mat->set_param("fog_col", FOG_COL);
-    tuft_mat->set_param("fog_begin", float(FOG_BEGIN));
-    tuft_mat->set_param("fog_end", float(FOG_END));
-    tuft_mat->set_param("fade_near", 11.0f);
-    tuft_mat->set_param("fade_far", 26.0f);
+    tuft_mat_ = std::make_shared<eng::ShaderMaterial>(shader);
+    tuft_mat_->set_param("fog_col", FOG_COL);
+    tuft_mat_->set_param("fog_begin", float(FOG_BEGIN));
+    tuft_mat_->set_param("fog_end", float(FOG_END));
+    tuft_mat_->set_param("fade_near", 11.0f);
+    tuft_mat_->set_param("fade_far", 26.0f);
   }
-  if (avg) tuft_mat->set_param("ground_col", *avg);
-  return tuft_mat;
+  if (avg) tuft_mat_->set_param("ground_col", *avg);
+  return tuft_mat_;
 }
 
-void World::_build_nf_grass(double cx, double cz, int b) {
+void GroundDetail::build_nf_grass(double cx, double cz, int b) {
   if (b == B_OCEAN || b == B_DESERT || b == B_SNOW) {
-    if (nf_grass) nf_grass->visible = false;
+    if (nf_grass_) nf_grass_->visible = false;
     return;
   }
-  if (!nf_grass) {
-    nf_grass = nf_node->add(std::make_unique<eng::MeshInstance>("NFGrass"));
-    nf_grass->cast_shadow = eng::ShadowCasting::Off;
-    nf_grass->material_override = _make_tuft_mat(_avg_cache("pbr_grass_c.png"));
+  if (!nf_grass_) {
+    nf_grass_ = near_.nf_node()->add(std::make_unique<eng::MeshInstance>("NFGrass"));
+    nf_grass_->cast_shadow = eng::ShadowCasting::Off;
+    nf_grass_->material_override = make_tuft_mat(materials_.avg_cache("pbr_grass_c.png"));
   }
-  nf_grass->visible = true;
+  nf_grass_->visible = true;
 
-  eng::Pcg32 rng(uint64_t(_grass_seed(cx, cz)));
+  eng::Pcg32 rng(uint64_t(grass_seed(cx, cz)));
   eng::MeshArrays m;
   m.positions.reserve(size_t(GRASS_CANDIDATES) * BLADES * 3 * 2 / 3);
   auto blade = [&](glm::vec3 a, glm::vec3 b2, glm::vec3 tip, glm::vec4 base_col, glm::vec4 tip_col) {
@@ -95,10 +105,11 @@ void World::_build_nf_grass(double cx, double cz, int b) {
     m.colors.insert(m.colors.end(), {base_col, base_col, tip_col});
   };
   for (int n = 0; n < GRASS_CANDIDATES; ++n) {
-    double x = nf_x0 + NF_SIZE * rng.uniform(), z = nf_z0 + NF_SIZE * rng.uniform();
-    double clump = 0.6 * (0.5 + 0.5 * std::sin(0.21 * x + 13.0)) + 0.4 * (0.5 + 0.5 * std::sin(0.37 * z - 7.0));
+    double x = near_.nf_x0() + NF_SIZE * rng.uniform(), z = near_.nf_z0() + NF_SIZE * rng.uniform();
+    double clump =
+        0.6 * (0.5 + 0.5 * std::sin(0.21 * x + 13.0)) + 0.4 * (0.5 + 0.5 * std::sin(0.37 * z - 7.0));
     if (rng.uniform() > GRASS_KEEP_MIN + (1.0 - GRASS_KEEP_MIN) * clump) continue;
-    double h = height_at(x, z);
+    double h = field_.height_at(x, z);
     double s = 0.6 + 0.8 * rng.uniform();
     for (int k = 0; k < BLADES; ++k) {
       double a = TAU * rng.uniform();
@@ -114,8 +125,8 @@ void World::_build_nf_grass(double cx, double cz, int b) {
     }
   }
   auto mesh = std::make_shared<eng::Mesh>();
-  mesh->add_surface(std::move(m), nf_grass->material_override);
-  nf_grass->mesh = mesh;
+  mesh->add_surface(std::move(m), nf_grass_->material_override);
+  nf_grass_->mesh = mesh;
 }
 
 }  // namespace jz

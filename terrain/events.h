@@ -1,12 +1,11 @@
 #pragma once
 // Results that travel up: the world's parts and the player post them where they happen,
 // and the HUD drains the queue once a frame. Nothing below the HUD calls into it.
+#include <glm/glm.hpp>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/handle.h"
 
@@ -16,7 +15,7 @@ class Object3D;
 
 namespace jz {
 
-struct Collected {  // a drop reached the player
+struct Collected {   // a drop reached the player
   std::string kind;  // "wood" or "stone"
   int amount = 0;
 };

@@ -1,5 +1,7 @@
 // The ground shader's materials, the texture loaders, average colours, the biome mask and
-// the world's standard materials.
+// the terrain's materials.
+#include "terrain/materials.h"
+
 #include <cmath>
 
 #include "engine/assets/image.h"
@@ -7,7 +9,7 @@
 #include "engine/core/paths.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
-#include "terrain/world.h"
+#include "terrain/heightfield.h"
 
 namespace jz {
 
@@ -37,12 +39,12 @@ std::string ui_path(const std::string& name) { return "ui/" + name; }
 
 }  // namespace
 
-std::shared_ptr<eng::Texture> World::_load_tex(const std::string& path) {
+std::shared_ptr<eng::Texture> TerrainMaterials::load_tex(const std::string& path) {
   return eng::load_texture(path, import_flags(path));
 }
 
-std::shared_ptr<eng::Texture> World::_raw_tex(const std::string& path) {
-  if (auto t = _load_tex(path)) return t;
+std::shared_ptr<eng::Texture> TerrainMaterials::raw_tex(const std::string& path) {
+  if (auto t = load_tex(path)) return t;
   std::optional<eng::Image> img = eng::Image::load(eng::asset_path(path));
   if (!img) {
     eng::log("TEXFAIL ", path);
@@ -51,7 +53,7 @@ std::shared_ptr<eng::Texture> World::_raw_tex(const std::string& path) {
   return eng::Texture::from_image(*img, eng::TextureFlags{true, true, true});
 }
 
-glm::vec3 World::_img_avg(const eng::Image& img) {
+glm::vec3 TerrainMaterials::_img_avg(const eng::Image& img) {
   glm::dvec3 sum(0.0);
   long n = 0;
   for (int y = 0; y < img.height(); y += AVG_STRIDE)
@@ -62,35 +64,38 @@ glm::vec3 World::_img_avg(const eng::Image& img) {
   return n ? glm::vec3(sum / double(n)) : AVG_NONE;
 }
 
-std::optional<glm::vec3> World::_avg_cache(const std::string& name) {
-  if (auto it = avg_cache.find(name); it != avg_cache.end()) return it->second;
+TerrainMaterials::TerrainMaterials(const HeightField& field) : field_(field) {}
+
+std::optional<glm::vec3> TerrainMaterials::avg_cache(const std::string& name) {
+  if (auto it = avg_cache_.find(name); it != avg_cache_.end()) return it->second;
   std::optional<eng::Image> img = eng::Image::load(eng::asset_path(ui_path(name)));
   if (!img) return std::nullopt;
   glm::vec3 c = _img_avg(*img) * AVG_DIM;
-  avg_cache[name] = c;
+  avg_cache_[name] = c;
   eng::log("AVGCOL ", name, " ", eng::fixed(c.r, 3), " ", eng::fixed(c.g, 3), " ", eng::fixed(c.b, 3));
   return c;
 }
 
-std::shared_ptr<eng::ShaderMaterial> World::fog_mat(const std::string& tex, glm::vec4 tint, double rough,
-                                                    double use_tex, const std::string& nrm, const std::string& rgh,
-                                                    double fb, double fe) {
+std::shared_ptr<eng::ShaderMaterial> TerrainMaterials::fog_mat(const std::string& tex, glm::vec4 tint,
+                                                               double rough, double use_tex,
+                                                               const std::string& nrm, const std::string& rgh,
+                                                               double fb, double fe) {
   auto m = std::make_shared<eng::ShaderMaterial>(ground_shader());
   if (!tex.empty()) {
-    if (auto t = _load_tex(ui_path(tex))) {
+    if (auto t = load_tex(ui_path(tex))) {
       m->set_param("tex", t);
-      if (auto avg = _avg_cache(tex)) m->set_param("avg_col", *avg);
+      if (auto avg = avg_cache(tex)) m->set_param("avg_col", *avg);
     }
   }
   if (!nrm.empty()) {
-    if (auto t = _raw_tex(ui_path(nrm))) {
+    if (auto t = raw_tex(ui_path(nrm))) {
       m->set_param("nrm", t);
       m->set_param("use_nrm", 1.0f);
       m->set_param("nrm_depth", NRM_DEPTH_LOADED);
     }
   }
   if (!rgh.empty()) {
-    if (auto t = _raw_tex(ui_path(rgh))) m->set_param("rgh", t);
+    if (auto t = raw_tex(ui_path(rgh))) m->set_param("rgh", t);
   }
   m->set_param("tint", tint);
   m->set_param("rough", float(rough));
@@ -99,20 +104,20 @@ std::shared_ptr<eng::ShaderMaterial> World::fog_mat(const std::string& tex, glm:
   m->set_param("fog_begin", float(fb >= 0.0 ? fb : FOG_BEGIN));
   m->set_param("fog_end", float(fe >= 0.0 ? fe : FOG_END));
   // Rocks bring a material each, so the list is pruned as chunks come and go.
-  if (all_mats.size() >= 64 && all_mats.size() == all_mats.capacity())
-    std::erase_if(all_mats, [](const std::weak_ptr<eng::ShaderMaterial>& w) { return w.expired(); });
-  all_mats.push_back(m);
+  if (all_mats_.size() >= 64 && all_mats_.size() == all_mats_.capacity())
+    std::erase_if(all_mats_, [](const std::weak_ptr<eng::ShaderMaterial>& w) { return w.expired(); });
+  all_mats_.push_back(m);
   return m;
 }
 
-eng::Image World::_biome_mask_image(const World& w) {
+eng::Image TerrainMaterials::biome_mask_image(const HeightField& field) {
   eng::Image img = eng::Image::create(BMASK_RES, BMASK_RES, eng::Image::Format::RGB8);
   uint8_t* px = img.data();
   const double texel = BMASK_SIZE / BMASK_RES;
   for (int j = 0; j < BMASK_RES; ++j) {
     double z = BMASK_ORIGIN + (j + 0.5) * texel;
     for (int i = 0; i < BMASK_RES; ++i) {
-      int b = w.biome_at(BMASK_ORIGIN + (i + 0.5) * texel, z);
+      int b = field.biome_at(BMASK_ORIGIN + (i + 0.5) * texel, z);
       uint8_t* p = px + (size_t(j) * BMASK_RES + i) * 3;
       p[0] = b == B_DESERT ? 255 : 0;
       p[1] = b == B_SNOW ? 255 : 0;
@@ -122,16 +127,16 @@ eng::Image World::_biome_mask_image(const World& w) {
   return img;
 }
 
-void World::_make_biome_mask() {
-  bmask_tex = eng::Texture::from_image(_biome_mask_image(*this), eng::TextureFlags{false, true, false});
-  mat_terrain->set_param("bmask", bmask_tex);
-  if (auto t = _load_tex("ui/pbr_sand_c.jpg")) mat_terrain->set_param("tex_sand", t);
-  if (auto t = _load_tex("ui/pbr_snow_c.jpg")) mat_terrain->set_param("tex_snow", t);
+void TerrainMaterials::_make_biome_mask() {
+  bmask_tex_ = eng::Texture::from_image(biome_mask_image(field_), eng::TextureFlags{false, true, false});
+  mat_terrain->set_param("bmask", bmask_tex_);
+  if (auto t = load_tex("ui/pbr_sand_c.jpg")) mat_terrain->set_param("tex_sand", t);
+  if (auto t = load_tex("ui/pbr_snow_c.jpg")) mat_terrain->set_param("tex_snow", t);
   mat_terrain->set_param("biome_blend", 1.0f);
   eng::log("BIOMEMASK built ", BMASK_RES, "x", BMASK_RES, " over ", int(BMASK_SIZE), " m");
 }
 
-void World::_make_materials() {
+void TerrainMaterials::make_materials() {
   mat_terrain = fog_mat("pbr_grass_iso.png", {0.95f, 0.94f, 0.86f, 1.0f}, 1.0, 1.0, "pbr_grass_n.jpg");
   mat_terrain->set_param("nrm_depth", 0.05f);
   mat_terrain->set_param("uv_world", 1.0f);
@@ -144,20 +149,14 @@ void World::_make_materials() {
   mat_sand->set_param("uv_scale", 0.5f);
   mat_sand->set_param("uv_rot", 1.0f);
 
-  mat_snow = fog_mat("pbr_snow_c.jpg", {0.72f, 0.75f, 0.8f, 1.0f}, 0.95, 1.0, "pbr_snow_n.jpg", "pbr_snow_r.jpg");
+  mat_snow =
+      fog_mat("pbr_snow_c.jpg", {0.72f, 0.75f, 0.8f, 1.0f}, 0.95, 1.0, "pbr_snow_n.jpg", "pbr_snow_r.jpg");
   mat_snow->set_param("nrm_depth", 0.55f);
   mat_snow->set_param("uv_world", 1.0f);
   mat_snow->set_param("uv_scale", 0.25f);
   mat_snow->set_param("uv_rot", 1.0f);
 
-  mat_drift = fog_mat("", {0.88f, 0.9f, 0.96f, 1.0f}, 0.95, 0.0);
   mat_drift2 = fog_mat("", {0.74f, 0.79f, 0.9f, 1.0f}, 0.95, 0.0);
-  mat_wood = fog_mat("", {0.62f, 0.45f, 0.24f, 1.0f}, 0.8, 0.0);
-  mat_stone = fog_mat("tex_stone.png", {1, 1, 1, 1}, 0.9, 1.0);
-  mat_trunk = fog_mat("pbr_bark_c.jpg", {0.95f, 0.92f, 0.88f, 1.0f}, 0.95, 1.0, "pbr_bark_n.jpg");
-  mat_trunk->set_param("nrm_depth", 0.55f);
-  mat_trunk->set_param("no_vcol", 0.0f);
-  mat_tshadow = _shadow_mat();
 }
 
 }  // namespace jz

@@ -46,7 +46,8 @@ void visit(eng::Node* n, const std::string& path, std::vector<MeshAudit>& out) {
     a.path = path;
     audit_mesh(*mi->mesh, a);
     out.push_back(std::move(a));
-  } else if (auto* mm = dynamic_cast<eng::MultiMeshInstance*>(n); mm && mm->multimesh && mm->multimesh->mesh) {
+  } else if (auto* mm = dynamic_cast<eng::MultiMeshInstance*>(n);
+             mm && mm->multimesh && mm->multimesh->mesh) {
     MeshAudit a;
     a.path = path;
     audit_mesh(*mm->multimesh->mesh, a);
@@ -61,10 +62,10 @@ std::string MeshAudit::line() const {
   std::string where;
   for (const std::string& p : at) where += (where.empty() ? "" : ",") + p;
   std::string out;
-  for (const auto& part : {std::string("MESH "), path, std::string(" surf="), std::to_string(surfaces),
-                           std::string(" total="), std::to_string(total), std::string(" zero_n="),
-                           std::to_string(zero_n), std::string(" nan_n="), std::to_string(nan_n),
-                           std::string(" zero_t="), std::to_string(zero_t), std::string(" at="), where})
+  for (const auto& part :
+       {std::string("MESH "), path, std::string(" surf="), std::to_string(surfaces), std::string(" total="),
+        std::to_string(total), std::string(" zero_n="), std::to_string(zero_n), std::string(" nan_n="),
+        std::to_string(nan_n), std::string(" zero_t="), std::to_string(zero_t), std::string(" at="), where})
     out += part;
   return out;
 }

@@ -13,10 +13,10 @@ namespace jz {
 struct MeshAudit {
   std::string path;  // "root/World/C_0_0/Surface"
   size_t surfaces = 0;
-  size_t total = 0;   // normals
-  size_t zero_n = 0;  // shorter than 0.000001
-  size_t nan_n = 0;   // a component not a number or infinite
-  size_t zero_t = 0;  // tangent direction not a number or shorter than 0.000001
+  size_t total = 0;             // normals
+  size_t zero_n = 0;            // shorter than 0.000001
+  size_t nan_n = 0;             // a component not a number or infinite
+  size_t zero_t = 0;            // tangent direction not a number or shorter than 0.000001
   std::vector<std::string> at;  // positions of the first five zero normals
   bool broken() const { return zero_n || nan_n || zero_t; }
   std::string line() const;  // "MESH <path> surf=.. total=.. zero_n=.. nan_n=.. zero_t=.. at=.."

@@ -1,12 +1,17 @@
-// The fine terrain patch around the player: heights, mesh, collision and the surface it answers.
+// The fine terrain patch around the focus: heights, mesh, collision and the surface it answers.
+#include "terrain/nearfield.h"
+
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/physics/bodies.h"
 #include "engine/physics/shape.h"
 #include "engine/render/material.h"
 #include "engine/render/nodes.h"
-#include "terrain/world.h"
+#include "terrain/chunks.h"
+#include "terrain/heightfield.h"
+#include "terrain/terrain_mesh.h"
 
 namespace jz {
 
@@ -43,48 +48,46 @@ double coarse_blend(double x, double z, F&& h) {
 
 }  // namespace
 
-bool World::nf_covers(double x, double z) const {
-  return !nf_h.empty() && nf_x0 + NF_COVER_MARGIN < x && x < nf_x0 + NF_SIZE - NF_COVER_MARGIN &&
-         nf_z0 + NF_COVER_MARGIN < z && z < nf_z0 + NF_SIZE - NF_COVER_MARGIN;
+NearField::NearField(eng::Object3D& root, const HeightField& field, const ChunkStreamer& chunks)
+    : root_(root), field_(field), chunks_(chunks) {}
+
+bool NearField::nf_covers(double x, double z) const {
+  return !nf_h_.empty() && nf_x0_ + NF_COVER_MARGIN < x && x < nf_x0_ + NF_SIZE - NF_COVER_MARGIN &&
+         nf_z0_ + NF_COVER_MARGIN < z && z < nf_z0_ + NF_SIZE - NF_COVER_MARGIN;
 }
 
-double World::nf_surface(double x, double z) const {
-  double u = (x - nf_x0) / NF_STEP, v = (z - nf_z0) / NF_STEP;
+double NearField::nf_surface(double x, double z) const {
+  double u = (x - nf_x0_) / NF_STEP, v = (z - nf_z0_) / NF_STEP;
   int i0 = std::clamp(int(std::floor(u)), 0, NF_CELLS - 1);
   int j0 = std::clamp(int(std::floor(v)), 0, NF_CELLS - 1);
   double fx = std::clamp(u - i0, 0.0, 1.0), fz = std::clamp(v - j0, 0.0, 1.0);
-  auto h = [&](int i, int j) { return nf_h[size_t(NF_POINTS * j + i)]; };
+  auto h = [&](int i, int j) { return nf_h_[size_t(NF_POINTS * j + i)]; };
   double a = h(i0, j0) + (h(i0 + 1, j0) - h(i0, j0)) * fx;
   double b = h(i0, j0 + 1) + (h(i0 + 1, j0 + 1) - h(i0, j0 + 1)) * fx;
   return a + (b - a) * fz;
 }
 
-double World::_nf_coarse(double x, double z) const {
-  return coarse_blend(x, z, [this](double i, double j) { return height_at(CELL * i, CELL * j); });
+double NearField::nf_coarse(double x, double z) const {
+  return coarse_blend(x, z, [this](double i, double j) { return field_.height_at(CELL * i, CELL * j); });
 }
 
-double World::_nf_relief(double x, double z) const {
-  double a = hn.get_noise_2d(0.037 * x + 3.0, 0.037 * z - 7.0);
-  double b = hn.get_noise_2d(0.185 * x + 17.0, 0.185 * z - 29.0);
-  double c = hn.get_noise_2d(0.43 * x - 61.0, 0.43 * z + 43.0);
-  double e = hn.get_noise_2d(0.88 * x + 5.0, 0.88 * z - 11.0);
+double NearField::nf_relief(double x, double z) const {
+  double a = field_.height_noise.get_noise_2d(0.037 * x + 3.0, 0.037 * z - 7.0);
+  double b = field_.height_noise.get_noise_2d(0.185 * x + 17.0, 0.185 * z - 29.0);
+  double c = field_.height_noise.get_noise_2d(0.43 * x - 61.0, 0.43 * z + 43.0);
+  double e = field_.height_noise.get_noise_2d(0.88 * x + 5.0, 0.88 * z - 11.0);
   return std::clamp(0.55 * a + 0.28 * b + 0.12 * c + 0.05 * e, -1.0, 1.0);
 }
 
-glm::vec3 World::_nf_coarse_normal(double x, double z) const {
-  double dx = (height_at(x - CELL, z) - height_at(x + CELL, z)) / (2 * CELL);
-  double dz = (height_at(x, z - CELL) - height_at(x, z + CELL)) / (2 * CELL);
+glm::vec3 NearField::_nf_coarse_normal(double x, double z) const {
+  double dx = (field_.height_at(x - CELL, z) - field_.height_at(x + CELL, z)) / (2 * CELL);
+  double dz = (field_.height_at(x, z - CELL) - field_.height_at(x, z + CELL)) / (2 * CELL);
   return glm::normalize(glm::vec3(float(dx), 1.0f, float(dz)));
 }
 
-glm::vec3 World::_nf_mix(glm::vec3 n, double x, double z, double fade) const {
-  if (fade >= MIX_FULL) return n;
-  return blend_normal(n, _nf_coarse_normal(x, z), fade);
-}
-
-glm::vec4 World::_nf_col(double x, double z, double h, double ny, double rel, double fd) const {
-  glm::vec3 col(ground_color(biome_at(x, z), h, x, z));
-  double up = std::clamp(1.6 * (h - nf_avg), -1.0, 1.0);
+glm::vec4 NearField::_nf_col(double x, double z, double h, double ny, double rel, double fd) const {
+  glm::vec3 col(field_.ground_color(field_.biome_at(x, z), h, x, z));
+  double up = std::clamp(1.6 * (h - nf_avg_), -1.0, 1.0);
   double dry = std::clamp(0.5 + 0.55 * up + 0.45 * rel, 0.0, 1.0);
   col = glm::mix(col, NF_STRAW, float(0.28 * dry));
   col = glm::mix(col, NF_HOLLOW, float(0.14 * std::clamp(-up, 0.0, 1.0)));
@@ -93,54 +96,63 @@ glm::vec4 World::_nf_col(double x, double z, double h, double ny, double rel, do
   return glm::vec4(col * float(shade), 1.0f);
 }
 
-void World::_update_near_field(double px, double pz) {
-  if (glm::distance(glm::dvec2(px, pz), nf_center) < NF_REBUILD_DIST) return;
-  nf_center = {px, pz};
-  nf_x0 = std::floor(px / NF_STEP) * NF_STEP - NF_SIZE / 2;
-  nf_z0 = std::floor(pz / NF_STEP) * NF_STEP - NF_SIZE / 2;
-  int b = biome_at(px, pz);
-  nf_amp = b == B_SNOW ? NF_AMP_SNOW : b == B_DESERT ? NF_AMP_DESERT : NF_AMP_OTHER;
-  if (!nf_node) nf_node = add(std::make_unique<eng::Object3D>("NearField"));
+void NearField::invalidate() { nf_center_ = {1000000000.0, 1000000000.0}; }
+
+void NearField::set_heights(double x0, double z0, std::vector<double> h) {
+  nf_x0_ = x0;
+  nf_z0_ = z0;
+  nf_h_ = std::move(h);
+}
+
+bool NearField::update_near_field(double px, double pz) {
+  if (glm::distance(glm::dvec2(px, pz), nf_center_) < NF_REBUILD_DIST) return false;
+  nf_center_ = {px, pz};
+  nf_x0_ = std::floor(px / NF_STEP) * NF_STEP - NF_SIZE / 2;
+  nf_z0_ = std::floor(pz / NF_STEP) * NF_STEP - NF_SIZE / 2;
+  int b = field_.biome_at(px, pz);
+  nf_amp_ = b == B_SNOW ? NF_AMP_SNOW : b == B_DESERT ? NF_AMP_DESERT : NF_AMP_OTHER;
+  if (!nf_node_) nf_node_ = root_.add(std::make_unique<eng::Object3D>("NearField"));
   if (b == B_OCEAN) {
-    nf_h.clear();
-    nf_node->visible = false;
-    return;
+    nf_h_.clear();
+    nf_node_->visible = false;
+    return false;
   }
-  nf_node->visible = true;
+  nf_node_->visible = true;
 
   // Heights: the true height at the border, relief and coarse-grid lift from 10 m inside it.
   const int P = NF_POINTS;
   std::vector<double> rel(size_t(P * P)), fade(size_t(P * P));
   // The chunk-grid heights under the patch, each sampled once.
-  const double ci0 = std::floor(nf_x0 / CELL) - 1, cj0 = std::floor(nf_z0 / CELL) - 1;
+  const double ci0 = std::floor(nf_x0_ / CELL) - 1, cj0 = std::floor(nf_z0_ / CELL) - 1;
   constexpr int CN = int(NF_SIZE / CELL) + 4;
   std::vector<double> coarse_h(size_t(CN * CN), std::nan(""));
   auto coarse_at = [&](double i, double j) {
     double& h = coarse_h[size_t(CN * int(j - cj0) + int(i - ci0))];
-    if (std::isnan(h)) h = height_at(CELL * i, CELL * j);
+    if (std::isnan(h)) h = field_.height_at(CELL * i, CELL * j);
     return h;
   };
-  nf_h.assign(size_t(P * P), 0.0);
+  nf_h_.assign(size_t(P * P), 0.0);
   double sum = 0.0;
   for (int j = 0; j < P; ++j)
     for (int i = 0; i < P; ++i) {
-      double x = nf_x0 + NF_STEP * i, z = nf_z0 + NF_STEP * j;
-      double hf = height_at(x, z);
-      double e = std::min({x - nf_x0, nf_x0 + NF_SIZE - x, z - nf_z0, nf_z0 + NF_SIZE - z}) / NF_FADE_DIST;
+      double x = nf_x0_ + NF_STEP * i, z = nf_z0_ + NF_STEP * j;
+      double hf = field_.height_at(x, z);
+      double e =
+          std::min({x - nf_x0_, nf_x0_ + NF_SIZE - x, z - nf_z0_, nf_z0_ + NF_SIZE - z}) / NF_FADE_DIST;
       double f = smooth01(std::clamp(e, 0.0, 1.0));
-      double r = _nf_relief(x, z);
+      double r = nf_relief(x, z);
       double h = hf;
       if (f > 0.0) {
-        double hd = std::max(coarse_blend(x, z, coarse_at), hf) + NF_LIFT + nf_amp * r;
+        double hd = std::max(coarse_blend(x, z, coarse_at), hf) + NF_LIFT + nf_amp_ * r;
         h = hf + (hd - hf) * f;
       }
       size_t k = size_t(P * j + i);
-      nf_h[k] = h;
+      nf_h_[k] = h;
       rel[k] = r * f;
       fade[k] = f;
       sum += h;
     }
-  nf_avg = sum / double(P * P);
+  nf_avg_ = sum / double(P * P);
 
   eng::MeshArrays m;
   std::vector<glm::vec3> coll;
@@ -151,49 +163,52 @@ void World::_update_near_field(double px, double pz) {
     m.colors.push_back(c);
     m.uvs.push_back(glm::vec2(p.x, p.z) * uvk);
   };
-  // _nf_mix with the coarse normal of each grid point computed once.
+  // Near the border the patch shades like the chunks beneath it; each grid point's coarse
+  // normal is computed once.
   std::vector<std::optional<glm::vec3>> coarse_n(size_t(P * P));
   auto mix = [&](glm::vec3 n, size_t k) {
     if (fade[k] >= MIX_FULL) return n;
-    if (!coarse_n[k]) coarse_n[k] = _nf_coarse_normal(nf_x0 + NF_STEP * double(k % P), nf_z0 + NF_STEP * double(k / P));
+    if (!coarse_n[k])
+      coarse_n[k] = _nf_coarse_normal(nf_x0_ + NF_STEP * double(k % P), nf_z0_ + NF_STEP * double(k / P));
     return blend_normal(n, *coarse_n[k], fade[k]);
   };
   for (int j = 0; j < NF_CELLS; ++j)
     for (int i = 0; i < NF_CELLS; ++i) {
-      double x0 = nf_x0 + NF_STEP * i, z0 = nf_z0 + NF_STEP * j;
-      bool padded = std::any_of(pads.begin(), pads.end(), [&](const auto& pad) {
+      double x0 = nf_x0_ + NF_STEP * i, z0 = nf_z0_ + NF_STEP * j;
+      bool padded = std::any_of(field_.pads.begin(), field_.pads.end(), [&](const auto& pad) {
         return std::hypot(x0 + NF_STEP / 2 - pad[0], z0 + NF_STEP / 2 - pad[1]) < pad[2];
       });
       if (padded) continue;
       size_t k00 = size_t(P * j + i), k10 = k00 + 1, k01 = k00 + P, k11 = k01 + 1;
       float fx0 = float(x0), fz0 = float(z0), fx1 = float(x0 + NF_STEP), fz1 = float(z0 + NF_STEP);
-      glm::vec3 p00(fx0, float(nf_h[k00]), fz0), p10(fx1, float(nf_h[k10]), fz0);
-      glm::vec3 p01(fx0, float(nf_h[k01]), fz1), p11(fx1, float(nf_h[k11]), fz1);
+      glm::vec3 p00(fx0, float(nf_h_[k00]), fz0), p10(fx1, float(nf_h_[k10]), fz0);
+      glm::vec3 p01(fx0, float(nf_h_[k01]), fz1), p11(fx1, float(nf_h_[k11]), fz1);
       glm::vec3 na = face_up(p00, p10, p11), nb = face_up(p00, p11, p01);
       glm::vec3 a00 = mix(na, k00), a10 = mix(na, k10), a11 = mix(na, k11);
       glm::vec3 b00 = mix(nb, k00), b11 = mix(nb, k11), b01 = mix(nb, k01);
-      auto col = [&](glm::vec3 p, size_t k, float ny) { return _nf_col(p.x, p.z, nf_h[k], ny, rel[k], fade[k]); };
+      auto col = [&](glm::vec3 p, size_t k, float ny) {
+        return _nf_col(p.x, p.z, nf_h_[k], ny, rel[k], fade[k]);
+      };
       glm::vec4 c00 = col(p00, k00, a00.y), c10 = col(p10, k10, a10.y), c11 = col(p11, k11, a11.y);
       glm::vec4 c01 = col(p01, k01, b01.y);
-      // Stored counter-clockwise seen from above, as _add_tri does: A = (p00, p10, p11), B = (p00, p11, p01).
+      // Stored counter-clockwise seen from above, as add_tri does: A = (p00, p10, p11), B = (p00, p11, p01).
       vert(p00, a00, c00), vert(p11, a11, c11), vert(p10, a10, c10);
       vert(p00, b00, c00), vert(p01, b01, c01), vert(p11, b11, c11);
       coll.insert(coll.end(), {p00, p10, p11, p00, p11, p01});
     }
 
   ChunkKey pc = chunk_key(px, pz);
-  if (!nf_mi) nf_mi = nf_node->add(std::make_unique<eng::MeshInstance>("NFMesh"));
-  nf_mi->cast_shadow = eng::ShadowCasting::On;
-  nf_mi->mesh = _make_mesh(std::move(m), chunk_material(pc.x, pc.y));
+  if (!nf_mi_) nf_mi_ = nf_node_->add(std::make_unique<eng::MeshInstance>("NFMesh"));
+  nf_mi_->cast_shadow = eng::ShadowCasting::On;
+  nf_mi_->mesh = make_terrain_mesh(std::move(m), chunks_.chunk_material(pc.cx, pc.cz));
 
-  if (!nf_body) {
-    nf_body = nf_node->add(std::make_unique<eng::StaticBody>("NFBody"));
-    nf_shape = nf_body->add(std::make_unique<eng::CollisionShape>(nullptr, "NFColl"));
+  if (!nf_body_) {
+    nf_body_ = nf_node_->add(std::make_unique<eng::StaticBody>("NFBody"));
+    nf_shape_ = nf_body_->add(std::make_unique<eng::CollisionShape>(nullptr, "NFColl"));
   }
-  nf_shape->shape = eng::make_concave_shape(coll);
-  nf_body->refresh();
-
-  _build_nf_grass(px, pz, b);
+  nf_shape_->shape = eng::make_concave_shape(coll);
+  nf_body_->refresh();
+  return true;
 }
 
 }  // namespace jz

@@ -2,10 +2,9 @@
 // Records the world keeps for its chunks and their content. Positions are world
 // coordinates; keys are chunk indices.
 #include <compare>
+#include <glm/glm.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/handle.h"
 
@@ -23,8 +22,8 @@ class Animal;
 
 // Whole chunk indices (cx, cz): the chunk covering x in [64 cx, 64 cx + 64), likewise z.
 struct ChunkKey {
-  int x = 0;
-  int y = 0;
+  int cx = 0;
+  int cz = 0;
   auto operator<=>(const ChunkKey&) const = default;
 };
 
@@ -34,8 +33,8 @@ struct TreeRecord {
   double hp = 3.0;
   bool alive = true;
   ChunkKey key;
-  int idx = 0;  // slot in the chunk's instance sets
-  int var = 0;  // card-tree variant
+  int idx = 0;                           // slot in the chunk's instance sets
+  int var = 0;                           // card-tree variant
   eng::CollisionShape* shape = nullptr;  // trunk cylinder under the chunk's body
 };
 
@@ -54,7 +53,8 @@ struct ChunkRecord {
   std::vector<std::shared_ptr<TreeRecord>> trees;
   eng::StaticBody* body = nullptr;
   ChunkKey key;
-  // Filled by the content builders of forest chunks and by the animal spawner.
+  // Filled by the chunk content builders: the forest's instance sets and shadow, the chunk's
+  // animals.
   std::vector<eng::MultiMeshInstance*> tms;
   eng::MultiMeshInstance* proxy = nullptr;
   eng::MeshInstance* smi = nullptr;

@@ -4,10 +4,9 @@
 
 #include <cmath>
 
-#include "content/chopping.h"
+#include "content/forest.h"
 #include "creatures/animal.h"
 #include "engine/render/nodes.h"
-#include "player/player.h"
 #include "tests/content/content_scene.h"
 
 namespace jz {
@@ -20,7 +19,7 @@ std::shared_ptr<TreeRecord> add_tree(World& w, glm::vec3 pos, double s = 1.0) {
   t->pos = pos;
   t->s = s;
   t->key = {1 << 20, 1 << 20};  // no chunk built for it
-  w.trees.push_back(t);
+  w.forest.trees.push_back(t);
   return t;
 }
 
@@ -28,17 +27,19 @@ std::shared_ptr<RockRecord> add_rock(World& w, glm::vec3 pos, double s = 1.0) {
   auto r = std::make_shared<RockRecord>();
   r->pos = pos;
   r->s = s;
-  w.rocks.push_back(r);
+  w.forest.rocks.push_back(r);
   return r;
 }
 
 Animal* add_animal(ContentScene& sc, glm::vec3 pos) {
-  auto a = std::make_unique<Animal>();
-  a->setup("sheep", sc.world);
-  a->set_position(pos);
-  Animal* raw = sc.world->add(std::move(a));
-  sc.world->animals.push_back(raw->handle<Animal>());
-  return raw;
+  return sc.world->population.add_animal("sheep", pos, 0.0);
+}
+
+// Every event posted so far, in order.
+std::vector<GameEvent> drained(World& w) {
+  std::vector<GameEvent> out;
+  w.events.drain([&](const auto& e) { out.push_back(e); });
+  return out;
 }
 
 struct HitCase {
@@ -66,7 +67,7 @@ TEST_P(HitsToFell, TreeAndRockFallAfterTheGivenHits) {
     ASSERT_EQ(hit.rock, r) << "hit " << i;
     EXPECT_EQ(r->alive, i < GetParam().hits);
   }
-  EXPECT_TRUE(w.rocks.empty());
+  EXPECT_TRUE(w.forest.rocks.empty());
 }
 
 // Bare hands, the lighter weapons, a 2.4 (0.6 left after the first) and a 3.0.
@@ -109,9 +110,9 @@ TEST(Chop, HittingAnAnimalReturnsItAndAKillReadsNotAlive) {
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit.animal.get(), a);
   EXPECT_FALSE(hit.alive());
-  EXPECT_TRUE(w.animals.empty());
+  EXPECT_TRUE(w.population.animals.empty());
   EXPECT_FALSE(w.chop({0, 1, 0}, {0, 0, -1}, 2.0, 3.0)) << "a dead animal is never chosen again";
-  EXPECT_TRUE(w.drops.empty()) << "animals drop nothing";
+  EXPECT_TRUE(w.drops.list().empty()) << "animals drop nothing";
 }
 
 TEST(Chop, NearerRockBeatsFartherTree) {
@@ -168,15 +169,37 @@ TEST(Chop, OutOfReachIsPassedOver) {
   EXPECT_TRUE(w.chop({0, 0, 0}, {0, 0, -1}, 3.0, 0.75));
 }
 
+TEST(Chop, FellingBreakingAndKillingArePostedAndLesserHitsAreNot) {
+  ContentScene sc;
+  World& w = *sc.world;
+  const glm::vec3 from(0, 1, 0), ahead(0, 0, -1);
+  auto t = add_tree(w, {0, -1.0f, -2}, 1.0);
+  w.chop(from, ahead, 2.0, 0.75);
+  EXPECT_TRUE(drained(w).empty()) << "a tree left standing is not news";
+  w.chop(from, ahead, 2.0, 3.0);
+  auto r = add_rock(w, {0, 0.4f, -2}, 1.0);
+  w.chop(from, ahead, 2.0, 3.0);
+  add_animal(sc, {0, 0.2f, -2});
+  w.chop(from, ahead, 2.0, 3.0);
+  std::vector<GameEvent> ev = drained(w);
+  ASSERT_EQ(ev.size(), 3u);
+  ASSERT_TRUE(std::holds_alternative<Felled>(ev[0]));
+  EXPECT_EQ(std::get<Felled>(ev[0]).pos, t->pos);
+  ASSERT_TRUE(std::holds_alternative<RockBroken>(ev[1]));
+  EXPECT_EQ(std::get<RockBroken>(ev[1]).pos, r->pos);
+  ASSERT_TRUE(std::holds_alternative<AnimalKilled>(ev[2]));
+  EXPECT_EQ(std::get<AnimalKilled>(ev[2]).kind, "sheep");
+}
+
 class WoodCount : public testing::TestWithParam<std::pair<double, int>> {};
 
 TEST_P(WoodCount, FellingDropsRoundedThreeTimesSize) {
   ContentScene sc;
   World& w = *sc.world;
   auto t = add_tree(w, {0, 10, 0}, GetParam().first);
-  w._kill_tree(t);
-  EXPECT_EQ(int(w.drops.size()), GetParam().second);
-  for (const auto& d : w.drops) {
+  w.forest.kill_tree(t);
+  EXPECT_EQ(int(w.drops.list().size()), GetParam().second);
+  for (const auto& d : w.drops.list()) {
     EXPECT_EQ(d->kind, "wood");
     EXPECT_LE(std::fabs(d->pos.x), 1.2f);
     EXPECT_GE(d->pos.y, 11.2f);
@@ -194,10 +217,10 @@ TEST(Felling, BrokenRockGivesThreeStoneAndFreesItsNodes) {
   auto r = add_rock(w, {0, 5, 0}, 1.2);
   auto* node = w.add(std::make_unique<eng::MeshInstance>("Rock"));
   r->node = node->handle<eng::MeshInstance>();
-  w._kill_rock(r);
+  w.forest.kill_rock(r);
   EXPECT_FALSE(r->alive);
-  ASSERT_EQ(w.drops.size(), 3u);
-  for (const auto& d : w.drops) EXPECT_EQ(d->kind, "stone");
+  ASSERT_EQ(w.drops.list().size(), 3u);
+  for (const auto& d : w.drops.list()) EXPECT_EQ(d->kind, "stone");
   sc.tree.step(1.0 / 60.0);
   EXPECT_FALSE(r->node);
 }
@@ -205,7 +228,7 @@ TEST(Felling, BrokenRockGivesThreeStoneAndFreesItsNodes) {
 TEST(Felling, LogTipsTowardPlusZAndVanishesAfterItsFall) {
   ContentScene sc;
   World& w = *sc.world;
-  w._kill_tree(add_tree(w, {3, 10, 4}, 1.0));
+  w.forest.kill_tree(add_tree(w, {3, 10, 4}, 1.0));
   auto* log = dynamic_cast<eng::MeshInstance*>(w.find_child("FallingLog"));
   ASSERT_TRUE(log);
   eng::Handle<eng::MeshInstance> h = log->handle<eng::MeshInstance>();
@@ -222,54 +245,74 @@ TEST(Felling, LogTipsTowardPlusZAndVanishesAfterItsFall) {
 TEST(Drops, TheFortyFirstPushesOutTheOldest) {
   ContentScene sc;
   World& w = *sc.world;
-  for (int i = 0; i < 41; ++i) w._spawn_drop({float(i), 0, 0}, 1);
-  ASSERT_EQ(w.drops.size(), 40u);
-  EXPECT_FLOAT_EQ(w.drops.front()->pos.x, 1.0f);
-  EXPECT_FLOAT_EQ(w.drops.back()->pos.x, 40.0f);
+  for (int i = 0; i < 41; ++i) w.drops.spawn_drop({float(i), 0, 0}, 1);
+  ASSERT_EQ(w.drops.list().size(), 40u);
+  EXPECT_FLOAT_EQ(w.drops.list().front()->pos.x, 1.0f);
+  EXPECT_FLOAT_EQ(w.drops.list().back()->pos.x, 40.0f);
   sc.tree.step(1.0 / 60.0);
   int cubes = 0;
   for (const auto& c : w.children()) cubes += c->name() == "WoodDrop";
   EXPECT_EQ(cubes, 40);
 }
 
+// A body the world focuses on, standing in for the player.
 struct DropsWithPlayer : testing::Test {
   ContentScene sc;
-  Player* player = nullptr;
+  eng::Object3D* player = nullptr;
+  Drops& drops = sc.world->drops;
   void SetUp() override {
-    player = sc.scene->add(std::make_unique<Player>());
-    sc.world->player = player;
+    player = sc.scene->add(std::make_unique<eng::Object3D>("Player"));
+    sc.world->focus.body = player->handle<eng::Object3D>();
     player->set_global_position({100, 20, 100});
   }
   void tick(double seconds) {
-    for (double t = 0; t < seconds; t += 1.0 / 60.0) sc.world->_tick_drops(1.0 / 60.0);
+    for (double t = 0; t < seconds; t += 1.0 / 60.0) drops.tick_drops(1.0 / 60.0);
   }
 };
 
 TEST_F(DropsWithPlayer, FiveMetresAwaySettlesTowardThePlayerAndStays) {
-  sc.world->_spawn_drop({105, 20, 100}, 1);
+  drops.spawn_drop({105, 20, 100}, 1);
   tick(4.0);
-  ASSERT_EQ(sc.world->drops.size(), 1u);
-  glm::vec3 at = sc.world->drops[0]->node->position();
+  ASSERT_EQ(drops.list().size(), 1u);
+  glm::vec3 at = drops.list()[0]->node->position();
   EXPECT_NEAR(105.0f - at.x, 1.17f, 0.12f);
   EXPECT_NEAR(at.z, 100.0f, 1e-3f);
 }
 
 TEST_F(DropsWithPlayer, NearDropIsCollectedAndFreedWithoutAHud) {
-  sc.world->_spawn_drop({102.5f, 20, 100}, 1);
-  eng::Handle<eng::MeshInstance> cube = sc.world->drops[0]->node;
+  drops.spawn_drop({102.5f, 20, 100}, 1);
+  eng::Handle<eng::MeshInstance> cube = drops.list()[0]->node;
   tick(1.0);
-  EXPECT_TRUE(sc.world->drops.empty());
+  EXPECT_TRUE(drops.list().empty());
   sc.tree.step(1.0 / 60.0);
   EXPECT_FALSE(cube);
 }
 
+TEST_F(DropsWithPlayer, APickUpPostsWhatTheDropHeld) {
+  for (const char* kind : {"wood", "stone"}) {
+    SCOPED_TRACE(kind);
+    drops.spawn_drop({101.5f, 20, 100}, 1, kind);
+    tick(1.0);
+    ASSERT_TRUE(drops.list().empty());
+    std::vector<GameEvent> ev = drained(*sc.world);
+    ASSERT_EQ(ev.size(), 1u);
+    ASSERT_TRUE(std::holds_alternative<Collected>(ev[0]));
+    EXPECT_EQ(std::get<Collected>(ev[0]).kind, kind);
+    EXPECT_EQ(std::get<Collected>(ev[0]).amount, 1);
+  }
+  // Drops out of reach post nothing.
+  drops.spawn_drop({140, 20, 100}, 1);
+  tick(1.0);
+  EXPECT_TRUE(drained(*sc.world).empty());
+}
+
 TEST_F(DropsWithPlayer, HoverBobsAroundHalfAMetreAboveTheRestPoint) {
-  sc.world->_spawn_drop({140, 20, 100}, 1);  // beyond the magnet
+  drops.spawn_drop({140, 20, 100}, 1);  // beyond the magnet
   double lo = 1e9, hi = -1e9;
   for (int i = 0; i < 600; ++i) {
-    sc.world->_tick_drops(1.0 / 60.0);
+    drops.tick_drops(1.0 / 60.0);
     if (i < 120) continue;
-    double y = sc.world->drops[0]->node->position().y - 20.0;
+    double y = drops.list()[0]->node->position().y - 20.0;
     lo = std::min(lo, y), hi = std::max(hi, y);
   }
   EXPECT_NEAR(lo, 0.55 - 0.12, 0.03);

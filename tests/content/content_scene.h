@@ -6,29 +6,29 @@
 
 #include "engine/render/nodes.h"
 #include "engine/scene/scene_tree.h"
-#include "terrain/world.h"
 #include "tests/support/game_scene.h"
+#include "world/world.h"
 
 namespace jz::test {
 
 struct ContentScene : GameScene {
-
   // The first chunk, scanning outward from (x, z), whose centre lies in biome b.
   ChunkKey find_chunk(int b, double x, double z, int radius = 12) const {
-    ChunkKey c0 = World::chunk_key(x, z);
+    ChunkKey c0 = chunk_key(x, z);
     for (int r = 0; r <= radius; ++r)
       for (int dz = -r; dz <= r; ++dz)
         for (int dx = -r; dx <= r; ++dx) {
           if (std::max(std::abs(dx), std::abs(dz)) != r) continue;
-          ChunkKey k{c0.x + dx, c0.y + dz};
-          if (world->biome_at(CHUNK * k.x + CHUNK / 2, CHUNK * k.y + CHUNK / 2) == b) return k;
+          ChunkKey k{c0.cx + dx, c0.cz + dz};
+          if (world->biome_at(CHUNK * k.cx + CHUNK / 2, CHUNK * k.cz + CHUNK / 2) == b) return k;
         }
     return {1 << 20, 1 << 20};
   }
 
+  // Builds the chunk k (it must not be built yet) and returns its record.
   ChunkRecord& build(ChunkKey k) {
-    world->_build_chunk(k.x, k.y);
-    return world->chunks.at(k);
+    world->ensure_chunk_at(CHUNK * k.cx, CHUNK * k.cz);
+    return *world->terrain.streamer.chunk(k);
   }
 };
 

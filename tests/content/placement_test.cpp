@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "content/placement.h"
+#include "content/forest.h"
 #include "engine/core/rng.h"
 #include "engine/physics/bodies.h"
 #include "engine/render/nodes.h"
@@ -35,7 +35,7 @@ std::vector<TreeSnap> trees_of(const ChunkRecord& c) {
 
 std::vector<RockSnap> rocks_of(const World& w, ChunkKey k) {
   std::vector<RockSnap> out;
-  for (const auto& r : w.rocks)
+  for (const auto& r : w.forest.rocks)
     if (r->key == k) out.push_back({r->pos, r->s});
   return out;
 }
@@ -72,12 +72,12 @@ TEST(Placement, ForestChunkBuiltTwiceGivesTheSameTreesAndFelledOnesReturn) {
   ASSERT_FALSE(c.trees.empty());
   std::vector<TreeSnap> first = trees_of(c);
   std::shared_ptr<TreeRecord> felled = c.trees.front();
-  sc.world->_kill_tree(felled);
+  sc.world->forest.kill_tree(felled);
   EXPECT_FALSE(felled->alive);
-  EXPECT_EQ(std::count(sc.world->trees.begin(), sc.world->trees.end(), felled), 0);
+  EXPECT_EQ(std::count(sc.world->forest.trees.begin(), sc.world->forest.trees.end(), felled), 0);
 
-  sc.world->_free_chunk(k);
-  EXPECT_TRUE(sc.world->trees.empty());
+  sc.world->terrain.streamer.free_chunk(k);
+  EXPECT_TRUE(sc.world->forest.trees.empty());
   ChunkRecord& again = sc.build(k);
   EXPECT_EQ(trees_of(again), first);
   for (const auto& t : again.trees) {
@@ -91,24 +91,24 @@ TEST(Placement, ForestChunkBuiltTwiceGivesTheSameTreesAndFelledOnesReturn) {
 TEST(Placement, SnowChunkBuiltTwiceGivesTheSameRocksAndDriftsOnOddSlots) {
   ContentScene sc;
   ChunkKey k = sc.find_chunk(B_SNOW, 600, -500, 20);
-  ASSERT_LT(k.x, 1 << 19) << "no snow chunk found";
+  ASSERT_LT(k.cx, 1 << 19) << "no snow chunk found";
   sc.build(k);
   std::vector<RockSnap> first = rocks_of(*sc.world, k);
   ASSERT_FALSE(first.empty());
   ASSERT_LE(first.size(), 5u);
   // A broken rock comes back with the chunk.
-  sc.world->_kill_rock(sc.world->rocks.front());
-  sc.world->_free_chunk(k);
+  sc.world->forest.kill_rock(sc.world->forest.rocks.front());
+  sc.world->terrain.streamer.free_chunk(k);
   EXPECT_TRUE(rocks_of(*sc.world, k).empty());
   sc.build(k);
   EXPECT_EQ(rocks_of(*sc.world, k), first);
 
   // Replay the draws: slot i is a drift exactly when i is odd.
-  eng::Pcg32 rng(uint64_t(rock_seed(k.x, k.y)));
+  eng::Pcg32 rng(uint64_t(rock_seed(k.cx, k.cz)));
   int n = int(rng.integer(2, 5));
   size_t seen = 0;
   for (int i = 0; i < n; ++i) {
-    double ax = 64.0 * k.x + rng.uniform() * 64, az = 64.0 * k.y + rng.uniform() * 64;
+    double ax = 64.0 * k.cx + rng.uniform() * 64, az = 64.0 * k.cz + rng.uniform() * 64;
     double h = sc.world->height_at(ax, az);
     if (h < 2 || h > 250) continue;
     bool drift = i % 2 == 1;
@@ -118,7 +118,7 @@ TEST(Placement, SnowChunkBuiltTwiceGivesTheSameRocksAndDriftsOnOddSlots) {
     ASSERT_LT(seen, first.size());
     EXPECT_FLOAT_EQ(first[seen].pos.x, float(ax));
     EXPECT_DOUBLE_EQ(first[seen].s, s);
-    eng::MeshInstance* node = sc.world->rocks[seen]->node.get();
+    eng::MeshInstance* node = sc.world->forest.rocks[seen]->node.get();
     ASSERT_TRUE(node);
     EXPECT_EQ(node->name(), drift ? "Drift" : "Rock");
     EXPECT_NEAR(node->position().y, h - (drift ? 0.45 : 0.3) * s, 1e-3);
@@ -132,16 +132,17 @@ TEST(Placement, ASkippedSlotStaysHiddenAndConsumesNoFurtherDraws) {
   // A forest chunk where some slot lands below 3 m or above 110 m.
   ChunkKey found{1 << 20, 0};
   std::vector<bool> slots;
-  for (int cz = -14; cz <= 14 && found.x == (1 << 20); ++cz)
+  for (int cz = -14; cz <= 14 && found.cx == (1 << 20); ++cz)
     for (int cx = -14; cx <= 14; ++cx) {
       if (sc.world->biome_at(64.0 * cx + 32, 64.0 * cz + 32) != B_FOREST) continue;
       slots = placed_slots(*sc.world, cx, cz);
-      if (std::count(slots.begin(), slots.end(), false) > 0 && std::count(slots.begin(), slots.end(), true) > 0) {
+      if (std::count(slots.begin(), slots.end(), false) > 0 &&
+          std::count(slots.begin(), slots.end(), true) > 0) {
         found = {cx, cz};
         break;
       }
     }
-  ASSERT_NE(found.x, 1 << 20) << "no forest chunk with a skipped slot";
+  ASSERT_NE(found.cx, 1 << 20) << "no forest chunk with a skipped slot";
   ChunkRecord& c = sc.build(found);
   std::vector<int> expect_idx;
   for (size_t t = 0; t < slots.size(); ++t)
@@ -171,8 +172,8 @@ TEST(Placement, ForestChunkHasSetsProxiesCylindersAndAShadow) {
     // Shown in its own variant's set only, at the foot in chunk-local space.
     for (int v = 0; v < 3; ++v) EXPECT_EQ(hidden(*c.tms[v]->multimesh, t->idx), v != t->var);
     glm::vec3 o = c.tms[t->var]->multimesh->instance_transform(t->idx).origin;
-    EXPECT_NEAR(o.x + 64.0f * t->key.x, t->pos.x, 1e-3);
-    EXPECT_NEAR(o.z + 64.0f * t->key.y, t->pos.z, 1e-3);
+    EXPECT_NEAR(o.x + 64.0f * t->key.cx, t->pos.x, 1e-3);
+    EXPECT_NEAR(o.z + 64.0f * t->key.cz, t->pos.z, 1e-3);
     ASSERT_TRUE(t->shape);
     EXPECT_EQ(t->shape->parent(), c.body);
   }
@@ -184,7 +185,7 @@ TEST(Placement, ForestChunkHasSetsProxiesCylindersAndAShadow) {
 TEST(Placement, PlainsChunkHasNoTreeFields) {
   ContentScene sc;
   ChunkKey k = sc.find_chunk(B_PLAINS, 0, 0, 20);
-  ASSERT_LT(k.x, 1 << 19);
+  ASSERT_LT(k.cx, 1 << 19);
   ChunkRecord& c = sc.build(k);
   EXPECT_TRUE(c.tms.empty());
   EXPECT_FALSE(c.proxy);
@@ -195,9 +196,9 @@ TEST(Placement, PlainsChunkHasNoTreeFields) {
 TEST(Placement, NoNewRocksWhileMoreThanFiftyExist) {
   ContentScene sc;
   ChunkKey k = sc.find_chunk(B_SNOW, 600, -500, 20);
-  for (int i = 0; i < 51; ++i) sc.world->rocks.push_back(std::make_shared<RockRecord>());
+  for (int i = 0; i < 51; ++i) sc.world->forest.rocks.push_back(std::make_shared<RockRecord>());
   sc.build(k);
-  EXPECT_EQ(sc.world->rocks.size(), 51u);
+  EXPECT_EQ(sc.world->forest.rocks.size(), 51u);
 }
 
 TEST(TreeShadows, OverheadSunShiftsTowardPlusXAndFellingRebuildsWithoutTheTree) {
@@ -208,10 +209,10 @@ TEST(TreeShadows, OverheadSunShiftsTowardPlusXAndFellingRebuildsWithoutTheTree) 
   const auto& t = c.trees.front();
   // The first vertex is the ellipse centre of the first live tree: 3 s (0.9 + 1.2) toward +x.
   glm::vec3 centre = c.smi->mesh->surface_arrays(0).positions[0];
-  EXPECT_NEAR(centre.x + 64.0f * c.key.x, t->pos.x + 3.0 * t->s * 2.1, 1e-3);
-  EXPECT_NEAR(centre.z + 64.0f * c.key.y, t->pos.z, 1e-3);
+  EXPECT_NEAR(centre.x + 64.0f * c.key.cx, t->pos.x + 3.0 * t->s * 2.1, 1e-3);
+  EXPECT_NEAR(centre.z + 64.0f * c.key.cz, t->pos.z, 1e-3);
   size_t before = c.smi->mesh->triangle_count();
-  sc.world->_kill_tree(t);
+  sc.world->forest.kill_tree(t);
   ASSERT_EQ(c.smi == nullptr, c.trees.size() == 1);
   if (c.smi) EXPECT_EQ(c.smi->mesh->triangle_count(), before - 36);
   EXPECT_TRUE(hidden(*c.tms[t->var]->multimesh, t->idx));

@@ -35,23 +35,24 @@ int stripes(eng::Node* root, glm::vec3 red) {
 TEST(Shop, WorldVersionStandsAtTheCentreWithItsOpenFrontTowardIt) {
   ContentScene sc;
   World& w = *sc.world;
-  ASSERT_TRUE(w.shop);
-  EXPECT_NEAR(w.shop->global_position().y, w.height_at(0, -17), 1e-4);
-  EXPECT_NEAR(w.shop->global_position().z, -17.0f, 1e-5);
+  eng::Object3D* shop = w.village.shop();
+  ASSERT_TRUE(shop);
+  EXPECT_NEAR(shop->global_position().y, w.height_at(0, -17), 1e-4);
+  EXPECT_NEAR(shop->global_position().z, -17.0f, 1e-5);
   // The shop's -z front turns to world +z.
-  glm::vec3 front = w.shop->global_transform().basis * glm::vec3(0, 0, -1);
+  glm::vec3 front = shop->global_transform().basis * glm::vec3(0, 0, -1);
   EXPECT_NEAR(front.z, 1.0f, 1e-5);
 
-  auto* body = dynamic_cast<eng::StaticBody*>(w.shop->find_child("ShopBody"));
+  auto* body = dynamic_cast<eng::StaticBody*>(shop->find_child("ShopBody"));
   ASSERT_TRUE(body);
   EXPECT_EQ(body->child_count(), 3u);
-  EXPECT_EQ(named(w.shop, "ShopSign").size(), 2u);
+  EXPECT_EQ(named(shop, "ShopSign").size(), 2u);
   int lights = 0;
-  for (const auto& c : w.shop->children()) lights += dynamic_cast<eng::PointLight*>(c.get()) != nullptr;
+  for (const auto& c : shop->children()) lights += dynamic_cast<eng::PointLight*>(c.get()) != nullptr;
   EXPECT_EQ(lights, 2);
-  EXPECT_EQ(stripes(w.shop, {0.72f, 0.16f, 0.16f}), 5);
+  EXPECT_EQ(stripes(shop, {0.72f, 0.16f, 0.16f}), 5);
   // The first sign faces out of the open front, toward the island's centre.
-  glm::vec3 n = named(w.shop, "ShopSign")[0]->global_transform().basis[2];
+  glm::vec3 n = named(shop, "ShopSign")[0]->global_transform().basis[2];
   EXPECT_NEAR(n.z, 1.0f, 1e-5);
 }
 
@@ -59,7 +60,7 @@ TEST(Shop, WallsBlockButTheFrontAndCounterAreOpen) {
   ContentScene sc;
   World& w = *sc.world;
   eng::PhysicsWorld& pw = eng::physics_world(sc.tree);
-  eng::Transform3D xf = w.shop->global_transform();
+  eng::Transform3D xf = w.village.shop()->global_transform();
   auto ray = [&](glm::vec3 a, glm::vec3 b) { return pw.intersect_ray(xf.xform(a), xf.xform(b)); };
   eng::RayHit back = ray({0, 1.0f, 0}, {0, 1.0f, 6});
   ASSERT_TRUE(back.hit);

@@ -1,8 +1,12 @@
 // The three card-tree variants: heights, triangle counts, surfaces and the clamped variant.
+#include "content/tree_meshes.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/render/material.h"
-#include "terrain/world.h"
+#include "engine/render/mesh.h"
+#include "terrain/heightfield.h"
+#include "terrain/materials.h"
 
 namespace jz {
 namespace {
@@ -13,15 +17,22 @@ struct VariantCase {
   size_t bark_tris, leaf_tris;
 };
 
-class CardTree : public testing::TestWithParam<VariantCase> {};
+// Materials with no world around them, as the lobby has them.
+struct Materials {
+  HeightField field;
+  TerrainMaterials materials{field};
+};
 
-TEST_P(CardTree, HeightAndTriangles) {
+class CardTrees : public testing::TestWithParam<VariantCase> {};
+
+TEST_P(CardTrees, HeightAndTriangles) {
   const VariantCase& c = GetParam();
-  World w;  // never added to a scene, as the lobby uses it
-  std::shared_ptr<eng::Mesh> m = w._build_card_tree(c.v);
+  Materials w;
+  CardTree tree = build_card_tree(w.materials, c.v);
+  std::shared_ptr<eng::Mesh> m = tree.mesh;
   ASSERT_TRUE(m);
   ASSERT_EQ(m->surface_count(), 2u);
-  EXPECT_NEAR(w.cc0_tree_h, c.height, 0.005);
+  EXPECT_NEAR(tree.height, c.height, 0.005);
   EXPECT_EQ(m->surface_arrays(0).positions.size() / 3, c.bark_tris);
   EXPECT_EQ(m->surface_arrays(1).positions.size() / 3, c.leaf_tris);
   EXPECT_NEAR(m->aabb().max.y, c.height, 0.005);
@@ -35,7 +46,7 @@ TEST_P(CardTree, HeightAndTriangles) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, CardTree,
+INSTANTIATE_TEST_SUITE_P(Variants, CardTrees,
                          testing::Values(VariantCase{0, 6.84, 196, 12}, VariantCase{1, 6.33, 188, 14},
                                          VariantCase{2, 7.74, 204, 16},
                                          // Above 2: variant 2's trunk under variant 0's cards.
@@ -44,9 +55,9 @@ INSTANTIATE_TEST_SUITE_P(Variants, CardTree,
                                          VariantCase{-1, 6.84, 196, 12}));
 
 TEST(CardTreeMaterials, LeavesAreCutOutAndTintedPerVariant) {
-  World w;
-  auto m1 = w._build_card_tree(1);
-  auto m2 = w._build_card_tree(2);
+  Materials w;
+  auto m1 = build_card_tree(w.materials, 1).mesh;
+  auto m2 = build_card_tree(w.materials, 2).mesh;
   auto* leaf1 = dynamic_cast<eng::ShaderMaterial*>(m1->surface_material(1).get());
   auto* leaf2 = dynamic_cast<eng::ShaderMaterial*>(m2->surface_material(1).get());
   ASSERT_TRUE(leaf1 && leaf2);
@@ -62,8 +73,8 @@ TEST(CardTreeMaterials, LeavesAreCutOutAndTintedPerVariant) {
 }
 
 TEST(CardTreeBranches, TwoBranchesOfVariantTwoStartOnTheAxisAtTheirHeights) {
-  World w;
-  auto m = w._build_card_tree(2);
+  Materials w;
+  auto m = build_card_tree(w.materials, 2).mesh;
   const eng::MeshArrays& bark = m->surface_arrays(0);
   // The trunk is 5 ring pairs x 18 sides x 2 triangles; branch vertices follow it.
   const size_t trunk_verts = 5 * 18 * 6;

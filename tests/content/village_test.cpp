@@ -1,16 +1,16 @@
 // The village: pads, the front wall's pieces, lamp budgets, the roof and gables, and the
 // house walls against a walking body through the real collision world.
+#include "content/village.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "content/village.h"
 #include "engine/physics/bodies.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/shape.h"
 #include "engine/render/nodes.h"
-#include "player/player.h"
 #include "tests/content/content_scene.h"
 #include "tests/physics/physics_scene.h"
 
@@ -31,21 +31,21 @@ std::vector<Piece> wall_pieces(const eng::Node& parent) {
     glm::vec3 s = mi->mesh->aabb().size(), p = mi->position();
     out.push_back({p.x - s.x / 2, p.x + s.x / 2, p.y - s.y / 2, p.y + s.y / 2});
   }
-  std::sort(out.begin(), out.end(), [](const Piece& a, const Piece& b) { return a.u0 != b.u0 ? a.u0 < b.u0 : a.y0 < b.y0; });
+  std::sort(out.begin(), out.end(),
+            [](const Piece& a, const Piece& b) { return a.u0 != b.u0 ? a.u0 < b.u0 : a.y0 < b.y0; });
   return out;
 }
 
 TEST(WallRun, FrontWallPiecesAroundTheDoorAndWindows) {
-  World w;
   eng::Object3D parent("House");
   auto* body = parent.add(std::make_unique<eng::StaticBody>("Body"));
   // Given out of order: the run sorts the openings by centre.
-  w._wall_run(&parent, body, true, 8, 3, 0.3, nullptr,
-              {{2.6f, 1.02f, 1.15f, 2.05f}, {0, 1.16f, 0, 2.22f}, {-2.6f, 1.02f, 1.15f, 2.05f}}, -3.5, 0);
+  wall_run(&parent, body, true, 8, 3, 0.3, nullptr,
+           {{2.6f, 1.02f, 1.15f, 2.05f}, {0, 1.16f, 0, 2.22f}, {-2.6f, 1.02f, 1.15f, 2.05f}}, -3.5, 0);
   const Piece expect[] = {
-      {-4.0f, -3.11f, 0, 3},  {-3.11f, -2.09f, 0, 1.15f}, {-3.11f, -2.09f, 2.05f, 3}, {-2.09f, -0.58f, 0, 3},
-      {-0.58f, 0.58f, 2.22f, 3}, {0.58f, 2.09f, 0, 3},   {2.09f, 3.11f, 0, 1.15f},   {2.09f, 3.11f, 2.05f, 3},
-      {3.11f, 4.0f, 0, 3},
+      {-4.0f, -3.11f, 0, 3},    {-3.11f, -2.09f, 0, 1.15f}, {-3.11f, -2.09f, 2.05f, 3},
+      {-2.09f, -0.58f, 0, 3},   {-0.58f, 0.58f, 2.22f, 3},  {0.58f, 2.09f, 0, 3},
+      {2.09f, 3.11f, 0, 1.15f}, {2.09f, 3.11f, 2.05f, 3},   {3.11f, 4.0f, 0, 3},
   };
   std::vector<Piece> got = wall_pieces(parent);
   ASSERT_EQ(got.size(), std::size(expect));
@@ -58,14 +58,14 @@ TEST(WallRun, FrontWallPiecesAroundTheDoorAndWindows) {
   }
   // One equal collision box per piece, at the wall's offset.
   ASSERT_EQ(body->child_count(), got.size());
-  for (const auto& c : body->children()) EXPECT_NEAR(static_cast<eng::Object3D*>(c.get())->position().z, -3.5f, 1e-5);
+  for (const auto& c : body->children())
+    EXPECT_NEAR(static_cast<eng::Object3D*>(c.get())->position().z, -3.5f, 1e-5);
 }
 
 TEST(WallRun, WallAlongZSwapsAxes) {
-  World w;
   eng::Object3D parent("House");
   auto* body = parent.add(std::make_unique<eng::StaticBody>("Body"));
-  w._wall_run(&parent, body, false, 7, 3, 0.3, nullptr, {{0, 1.02f, 1.15f, 2.05f}}, 4.0, 0.5);
+  wall_run(&parent, body, false, 7, 3, 0.3, nullptr, {{0, 1.02f, 1.15f, 2.05f}}, 4.0, 0.5);
   ASSERT_EQ(parent.child_count(), 1u + 4u);
   auto* first = static_cast<eng::MeshInstance*>(parent.child(1));
   EXPECT_NEAR(first->position().x, 4.0f, 1e-5);
@@ -74,43 +74,46 @@ TEST(WallRun, WallAlongZSwapsAxes) {
   EXPECT_NEAR(first->mesh->aabb().size().x, 0.3f, 1e-4);
 }
 
+// A body the world focuses on stands in for the player.
 struct VillageScene : testing::Test {
   ContentScene sc;
-  Player* player = nullptr;
+  Village& village = sc.world->village;
+  eng::Object3D* player = nullptr;
   void SetUp() override {
-    player = sc.scene->add(std::make_unique<Player>());
-    sc.world->player = player;
+    player = sc.scene->add(std::make_unique<eng::Object3D>("Player"));
+    sc.world->focus.body = player->handle<eng::Object3D>();
   }
   // Lamps of our own, at the given distances east of the player.
   void lamps_at(std::initializer_list<float> dist) {
-    for (auto& l : sc.world->house_lamps)
+    for (auto& l : village.house_lamps)
       if (auto* n = l.n.get()) n->visible = true;
-    sc.world->house_lamps.clear();
+    village.house_lamps.clear();
     for (float d : dist) {
       auto* pl = sc.world->add(std::make_unique<eng::PointLight>("Lamp"));
-      sc.world->house_lamps.push_back({pl->handle<eng::PointLight>(), glm::vec3(d, 0, 0)});
+      village.house_lamps.push_back({pl->handle<eng::PointLight>(), glm::vec3(d, 0, 0)});
     }
     player->set_global_position({0, 30, 0});
   }
   std::vector<bool> lit() {
-    sc.world->_update_lamps();
+    village.update_lamps();
     std::vector<bool> out;
-    for (auto& l : sc.world->house_lamps) out.push_back(l.n->visible);
+    for (auto& l : village.house_lamps) out.push_back(l.n->visible);
     return out;
   }
 };
 
 TEST_F(VillageScene, SetUpMakesFivePadsHousesAndLamps) {
   World& w = *sc.world;
-  ASSERT_EQ(w.pads.size(), 5u);
+  const HeightField& field = w.terrain.field;
+  ASSERT_EQ(field.pads.size(), 5u);
   for (size_t i = 0; i < 5; ++i) {
-    EXPECT_DOUBLE_EQ(w.pads[i][0], VILLAGE_SPOTS[i].x);
-    EXPECT_DOUBLE_EQ(w.pads[i][2], 7.6);
-    EXPECT_DOUBLE_EQ(w.pads[i][3], w._raw_height(VILLAGE_SPOTS[i].x, VILLAGE_SPOTS[i].z));
+    EXPECT_DOUBLE_EQ(field.pads[i][0], VILLAGE_SPOTS[i].x);
+    EXPECT_DOUBLE_EQ(field.pads[i][2], 7.6);
+    EXPECT_DOUBLE_EQ(field.pads[i][3], field.raw_height(VILLAGE_SPOTS[i].x, VILLAGE_SPOTS[i].z));
   }
   int houses = 0;
   for (const auto& c : w.children()) houses += c->name() == "House";
-  EXPECT_EQ(houses, int(w.house_lamps.size()));
+  EXPECT_EQ(houses, int(village.house_lamps.size()));
   EXPECT_EQ(houses, 5);
 }
 
@@ -125,9 +128,9 @@ TEST_F(VillageScene, BudgetOneLightsOnlyTheNearerLamp) {
 
 TEST_F(VillageScene, BudgetZeroAndFive) {
   lamps_at({3, 6, 9, 12, 17});
-  sc.world->lamp_budget = 0;
+  village.lamp_budget = 0;
   EXPECT_EQ(lit(), std::vector<bool>(5, false));
-  sc.world->lamp_budget = 5;
+  village.lamp_budget = 5;
   EXPECT_EQ(lit(), std::vector<bool>(5, true));
   lamps_at({3, 6, 9, 12, 18.5f});
   EXPECT_EQ(lit(), (std::vector<bool>{true, true, true, true, false}));
@@ -162,18 +165,20 @@ struct HouseWalk : testing::Test {
     for (int i = -1; i <= 1; ++i)
       for (int j = -1; j <= 1; ++j) sc.world->ensure_chunk_at(c.x + i * CHUNK, c.z + j * CHUNK);
     // The fine near-field patch the player walks on around the house, as in the game.
-    sc.world->_update_near_field(c.x, c.z);
+    sc.world->terrain.update_near_field(c.x, c.z);
     walker = sc.scene->add(std::make_unique<physics_test::Walker>());
   }
   glm::vec3 world_of(glm::vec3 local) const { return house->global_transform().xform(local); }
-  glm::vec3 local_of(glm::vec3 world) const { return house->global_transform().affine_inverse().xform(world); }
+  glm::vec3 local_of(glm::vec3 world) const {
+    return house->global_transform().affine_inverse().xform(world);
+  }
 
   // Starts at house-local (x, z) and drives along house +z for the given seconds.
   glm::vec3 walk(float x, float z, double seconds) {
     glm::vec3 start = world_of({x, 0, z});
     // On the ground's collision surface.
-    eng::RayHit g = eng::physics_world(sc.tree).intersect_ray(start + glm::vec3(0, 20, 0), start - glm::vec3(0, 20, 0),
-                                                              {walker});
+    eng::RayHit g = eng::physics_world(sc.tree).intersect_ray(start + glm::vec3(0, 20, 0),
+                                                              start - glm::vec3(0, 20, 0), {walker});
     EXPECT_TRUE(g.hit);
     start.y = g.position.y + 0.05f;
     walker->transform = {house->global_transform().basis, start};
@@ -200,8 +205,8 @@ TEST_F(HouseWalk, DoorLetsTheBodyInAndTheBackWallStopsIt) {
   // Starts just outside the doorway, so the slope of the ground outside cannot push it
   // sideways into the wall beside the door.
   glm::vec3 end = walk(0.0f, -5.3f, 4.0);
-  EXPECT_GT(end.z, -1.0f);                    // through the door
-  EXPECT_LT(end.z, 3.35f - 1.42f + 0.05f);    // stopped by the back wall's inner face
+  EXPECT_GT(end.z, -1.0f);                  // through the door
+  EXPECT_LT(end.z, 3.35f - 1.42f + 0.05f);  // stopped by the back wall's inner face
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ struct FleeCase {
 };
 
 TEST_F(AnimalTest, PlayerWithinNineMetresMakesItRunStraightAwayAtItsFleeSpeed) {
-  const FleeCase cases[] = {{"sheep", 3.64}, {"camel", 4.42}, {"chicken", 2.86}, {"cow", 3.64}, {"goat", 3.64}};
+  const FleeCase cases[] = {
+      {"sheep", 3.64}, {"camel", 4.42}, {"chicken", 2.86}, {"cow", 3.64}, {"goat", 3.64}};
   const glm::dvec2 p = sc.dry();
   for (const FleeCase& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -28,10 +29,10 @@ TEST_F(AnimalTest, PlayerWithinNineMetresMakesItRunStraightAwayAtItsFleeSpeed) {
     a->step(FRAME);
     const glm::vec3 after = a->position();
     EXPECT_NEAR(flat_dist(before, after) / FRAME, c.speed, 1e-3);
-    EXPECT_GT(after.x, before.x);                       // away from the player, along +x
+    EXPECT_GT(after.x, before.x);  // away from the player, along +x
     EXPECT_NEAR(after.z, before.z, 1e-5);
     EXPECT_NEAR(after.y, sc.world->ground_at(after.x, after.z), 1e-4);  // feet on the ground
-    EXPECT_NEAR(a->rotation().y, -M_PI / 2, 1e-4);      // facing the way it runs (+x)
+    EXPECT_NEAR(a->rotation().y, -M_PI / 2, 1e-4);                      // facing the way it runs (+x)
     a->queue_free();
     sc.end_frame();
   }
@@ -41,7 +42,7 @@ TEST_F(AnimalTest, AtNineMetresItNoLongerFlees) {
   const glm::dvec2 p = sc.dry();
   Animal* a = sc.animal("camel", p.x, p.y);
   sc.put_player(p.x - 9.01, p.y);  // just past 9 m in single-precision positions
-  a->dir = {0.0f, 0.0f, 1.0f};       // sideways: the distance only grows
+  a->dir = {0.0f, 0.0f, 1.0f};     // sideways: the distance only grows
   a->change_t = 100.0;
   for (int i = 0; i < 30; ++i) {
     const glm::vec3 before = a->position();
@@ -113,10 +114,10 @@ TEST_F(AnimalTest, ThreeBareHandHitsLeaveThreeQuartersAndTheFourthKills) {
   for (int i = 0; i < 3; ++i) a->hit(BARE_HANDS);
   EXPECT_DOUBLE_EQ(a->hp, 0.75);
   EXPECT_TRUE(a->alive);
-  EXPECT_EQ(sc.world->animals.size(), 1u);
+  EXPECT_EQ(sc.animals().size(), 1u);
   a->hit(BARE_HANDS);
   EXPECT_FALSE(a->alive);
-  EXPECT_TRUE(sc.world->animals.empty());  // the player's hit test no longer sees it
+  EXPECT_TRUE(sc.animals().empty());  // the player's hit test no longer sees it
   a->hit(BARE_HANDS);
   EXPECT_DOUBLE_EQ(a->hp, 0.0);
 }
@@ -126,7 +127,7 @@ TEST_F(AnimalTest, ADeadAnimalToppleSinksWithoutAPlayerAndIsGoneAfterTwoAndAHalf
   Animal* a = sc.animal("cow", p.x, p.y);
   eng::Handle<Animal> h = a->handle<Animal>();
   a->hit(3.0);
-  sc.world->player = nullptr;
+  sc.unfocus();
   const float y0 = a->position().y;
   for (int i = 0; i < 144; ++i) a->step(FRAME);  // 2.4 s
   sc.end_frame();
@@ -182,7 +183,8 @@ TEST_F(AnimalTest, EveryPartHasItsOwnFurMaterialBrightenedFromTheKindsColours) {
   });
   EXPECT_EQ(meshes, 9);  // body, fleece, head, two ears, four legs
   EXPECT_EQ(mats.size(), 9u);
-  auto* body = dynamic_cast<eng::StandardMaterial*>(dynamic_cast<eng::MeshInstance*>(a->child(0))->material_override.get());
+  auto* body = dynamic_cast<eng::StandardMaterial*>(
+      dynamic_cast<eng::MeshInstance*>(a->child(0))->material_override.get());
   EXPECT_NEAR(body->albedo_color.r, 0.93f * 1.5f, 1e-5);  // above 1: kept, brightening the fur
 }
 

@@ -10,7 +10,7 @@ namespace {
 struct ManagerTest : testing::Test {
   CreatureScene sc;
   AnimalManager* mgr = nullptr;
-  void SetUp() override { mgr = sc.world->_animal_manager(); }
+  void SetUp() override { mgr = sc.world->population.animal_manager(); }
 
   // A walker along +z that will not change its mind for a while.
   Animal* walker(double x, double z) {
@@ -23,10 +23,10 @@ struct ManagerTest : testing::Test {
 };
 
 TEST_F(ManagerTest, IsMadeOnceUnderTheWorldByItsName) {
-  EXPECT_EQ(sc.world->_animal_manager(), mgr);
+  EXPECT_EQ(sc.world->population.animal_manager(), mgr);
   EXPECT_EQ(mgr->parent(), sc.world);
   EXPECT_EQ(mgr->name(), "AnimalManager");
-  EXPECT_EQ(mgr->world, sc.world);
+  EXPECT_EQ(mgr->focus, &sc.world->focus);
 }
 
 TEST_F(ManagerTest, OffsetsRunZeroToNineThenStartAgainAndNullIsIgnored) {
@@ -94,12 +94,12 @@ TEST_F(ManagerTest, LogsOneLineEvery120FramesWhileAPlayerExists) {
   walker(p.x, p.y + 5);  // offset 1: not then
   testing::internal::CaptureStdout();
   for (int f = 0; f < 240; ++f) mgr->step(FRAME);
-  sc.world->player = nullptr;
+  sc.unfocus();
   for (int f = 0; f < 120; ++f) mgr->step(FRAME);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("ANIMGR count=2 stepped_this_frame=1 frame=120\n"), std::string::npos) << out;
   EXPECT_NE(out.find("ANIMGR count=2 stepped_this_frame=1 frame=240\n"), std::string::npos) << out;
-  EXPECT_EQ(std::count(out.begin(), out.end(), '\n') , 2) << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
   EXPECT_EQ(out.find("frame=360"), std::string::npos) << out;
   EXPECT_EQ(mgr->frame, 360);
 }

@@ -22,9 +22,9 @@ struct PopulationTest : testing::Test {
 
   // Frees every animal and empties the world's list.
   void clear_animals() {
-    for (const auto& h : sc.world->animals)
+    for (const auto& h : sc.animals())
       if (Animal* a = h.get()) a->queue_free();
-    sc.world->animals.clear();
+    sc.animals().clear();
     sc.end_frame();
   }
 
@@ -33,13 +33,12 @@ struct PopulationTest : testing::Test {
     std::vector<ChunkKey> keys;
     for (int z = -15; z < 15; ++z)
       for (int x = -15; x < 15; ++x) keys.push_back({x, z});
-    std::sort(keys.begin(), keys.end(), [](ChunkKey a, ChunkKey c) {
-      return a.x * a.x + a.y * a.y < c.x * c.x + c.y * c.y;
-    });
+    std::sort(keys.begin(), keys.end(),
+              [](ChunkKey a, ChunkKey c) { return a.cx * a.cx + a.cz * a.cz < c.cx * c.cx + c.cz * c.cz; });
     for (ChunkKey k : keys) {
-      if (sc.world->biome_at(CHUNK * k.x + CHUNK / 2, CHUNK * k.y + CHUNK / 2) != b) continue;
+      if (sc.world->biome_at(CHUNK * k.cx + CHUNK / 2, CHUNK * k.cz + CHUNK / 2) != b) continue;
       ChunkRecord c;
-      sc.world->_spawn_animals(c, k.x, k.y);
+      spawn(c, k);
       const bool some = !c.animals.empty();
       clear_animals();
       if (some) return k;
@@ -47,6 +46,8 @@ struct PopulationTest : testing::Test {
     ADD_FAILURE() << "no chunk of biome " << b << " brings animals";
     return {0, 0};
   }
+
+  void spawn(ChunkRecord& c, ChunkKey k) { sc.world->population.spawn_animals(c, k.cx, k.cz); }
 
   // Index of the herd whose square of +-4.5 m holds the point, or -1.
   static int herd_of(glm::vec3 p) {
@@ -56,7 +57,7 @@ struct PopulationTest : testing::Test {
   }
   std::vector<int> herd_counts() {
     std::vector<int> n(HERDS.size(), 0);
-    for (const auto& h : sc.world->animals) {
+    for (const auto& h : sc.animals()) {
       int i = herd_of(h->position());
       EXPECT_GE(i, 0) << "animal outside every herd at " << h->position().x << "," << h->position().z;
       if (i >= 0) ++n[i];
@@ -79,10 +80,10 @@ TEST_F(PopulationTest, ChunkAnimalsWearTheirBiomesKindsAndComeBackTheSameOnRebui
     SCOPED_TRACE(biome_name(bc.biome));
     ChunkKey k = chunk_with_animals(bc.biome);
     ChunkRecord first, again;
-    sc.world->_spawn_animals(first, k.x, k.y);
+    spawn(first, k);
     ASSERT_FALSE(first.animals.empty());
     ASSERT_LE(first.animals.size(), 2u);
-    EXPECT_EQ(sc.world->animals, first.animals);
+    EXPECT_EQ(sc.animals(), first.animals);
     std::vector<std::pair<std::string, glm::vec3>> seen;
     for (const auto& h : first.animals) {
       Animal* a = h.get();
@@ -91,14 +92,14 @@ TEST_F(PopulationTest, ChunkAnimalsWearTheirBiomesKindsAndComeBackTheSameOnRebui
       EXPECT_FALSE(a->managed);
       EXPECT_EQ(a->parent(), sc.world);
       glm::vec3 p = a->position();
-      EXPECT_EQ(World::chunk_key(p.x, p.z), k);
+      EXPECT_EQ(chunk_key(p.x, p.z), k);
       EXPECT_NEAR(p.y, sc.world->height_at(p.x, p.z), 1e-3);
       EXPECT_GE(p.y, 1.5f);
       EXPECT_LE(p.y, 160.0f);
       seen.push_back({a->kind, p});
     }
     clear_animals();
-    sc.world->_spawn_animals(again, k.x, k.y);
+    spawn(again, k);
     ASSERT_EQ(again.animals.size(), seen.size());
     for (size_t i = 0; i < seen.size(); ++i) {
       EXPECT_EQ(again.animals[i]->kind, seen[i].first);
@@ -110,9 +111,9 @@ TEST_F(PopulationTest, ChunkAnimalsWearTheirBiomesKindsAndComeBackTheSameOnRebui
 
 TEST_F(PopulationTest, OceanChunksBringNoAnimals) {
   ChunkRecord c;
-  sc.world->_spawn_animals(c, 20, 0);  // far outside the map square
+  spawn(c, {20, 0});  // far outside the map square
   EXPECT_TRUE(c.animals.empty());
-  EXPECT_TRUE(sc.world->animals.empty());
+  EXPECT_TRUE(sc.animals().empty());
 }
 
 TEST_F(PopulationTest, MoreThan24LiveAnimalsStopChunksBringingAny) {
@@ -122,13 +123,13 @@ TEST_F(PopulationTest, MoreThan24LiveAnimalsStopChunksBringingAny) {
     SCOPED_TRACE(live);
     for (int i = 0; i < live; ++i) sc.animal("sheep", p.x + i, p.y);
     ChunkRecord c;
-    sc.world->_spawn_animals(c, k.x, k.y);
+    spawn(c, k);
     if (live == 24) {
       EXPECT_FALSE(c.animals.empty());
-      EXPECT_EQ(sc.world->animals.size(), 24u + c.animals.size());
+      EXPECT_EQ(sc.animals().size(), 24u + c.animals.size());
     } else {
       EXPECT_TRUE(c.animals.empty());
-      EXPECT_EQ(sc.world->animals.size(), 25u);
+      EXPECT_EQ(sc.animals().size(), 25u);
     }
     clear_animals();
   }
@@ -137,25 +138,25 @@ TEST_F(PopulationTest, MoreThan24LiveAnimalsStopChunksBringingAny) {
 TEST_F(PopulationTest, AChunkWhoseAnimalPointsAreAllLowGetsNoAnimals) {
   ChunkKey k = chunk_with_animals(B_PLAINS);
   // Flatten the whole chunk to 1.2 m: its biome stays, every point lies below 1.5 m.
-  const double cx = CHUNK * k.x + CHUNK / 2, cz = CHUNK * k.y + CHUNK / 2;
-  sc.world->pads.push_back({cx, cz, 200.0, 1.2});
+  const double cx = CHUNK * k.cx + CHUNK / 2, cz = CHUNK * k.cz + CHUNK / 2;
+  sc.world->terrain.field.pads.push_back({cx, cz, 200.0, 1.2});
   ASSERT_NEAR(sc.world->height_at(cx + 31, cz - 31), 1.2, 1e-6);
   ChunkRecord c;
-  sc.world->_spawn_animals(c, k.x, k.y);
+  spawn(c, k);
   EXPECT_TRUE(c.animals.empty());
-  EXPECT_TRUE(sc.world->animals.empty());
+  EXPECT_TRUE(sc.animals().empty());
 }
 
 TEST_F(PopulationTest, FreeingAChunkFreesItsAnimalsWhereverTheyHaveWandered) {
   ChunkKey k = chunk_with_animals(B_FOREST);
-  sc.world->_build_chunk(k.x, k.y);
-  ChunkRecord& c = sc.world->chunks.at(k);
+  sc.world->ensure_chunk_at(CHUNK * k.cx, CHUNK * k.cz);
+  ChunkRecord& c = *sc.world->terrain.streamer.chunk(k);
   ASSERT_FALSE(c.animals.empty());
   std::vector<eng::Handle<Animal>> made = c.animals;
   made[0]->set_position(made[0]->position() + glm::vec3(200, 0, 0));  // wandered off
-  sc.world->_free_chunk(k);
+  sc.world->terrain.streamer.free_chunk(k);
   sc.end_frame();
-  EXPECT_TRUE(sc.world->animals.empty());
+  EXPECT_TRUE(sc.animals().empty());
   for (const auto& h : made) EXPECT_FALSE(h);
 }
 
@@ -165,10 +166,10 @@ TEST_F(PopulationTest, FortyBulkAnimalsSpreadFivePerHerdAllManaged) {
   const std::string out = testing::internal::GetCapturedStdout();
   ASSERT_EQ(made, 40);
   EXPECT_NE(out.find("POPULATE n=40 managed=40\n"), std::string::npos) << out;
-  EXPECT_EQ(sc.world->animal_mgr->count(), 40);
+  EXPECT_EQ(sc.world->population.animal_mgr()->count(), 40);
   EXPECT_EQ(herd_counts(), std::vector<int>(8, 5));
   const std::set<std::string> bulk = {"sheep", "goat", "chicken", "cow", "camel"};
-  for (const auto& h : sc.world->animals) {
+  for (const auto& h : sc.animals()) {
     EXPECT_TRUE(h->managed);
     EXPECT_TRUE(bulk.count(h->kind)) << h->kind;
     glm::vec3 p = h->position();
@@ -184,11 +185,11 @@ TEST_F(PopulationTest, ThreeBulkAnimalsAreTwoFromTheFirstHerdAndOneFromTheSecond
 TEST_F(PopulationTest, ABoughtAnimalStandsSevenMetresAheadFacingTheWayThePlayerFaces) {
   const glm::dvec2 p = sc.dry();
   sc.put_player(p.x, p.y);
-  sc.player->facing_y = 0.7f;
-  sc.player->model_rot.y = 0.7f + float(M_PI);
+  sc.world->focus.facing_y = 0.7f;
+  sc.world->focus.model_yaw = 0.7f + float(M_PI);
   sc.world->spawn_animal_near("camel");
-  ASSERT_EQ(sc.world->animals.size(), 1u);
-  Animal* a = sc.world->animals[0].get();
+  ASSERT_EQ(sc.animals().size(), 1u);
+  Animal* a = sc.animals()[0].get();
   const glm::vec3 P = sc.player->global_position();
   const glm::vec3 want(P.x - 7.0f * std::sin(0.7f), 0.0f, P.z - 7.0f * std::cos(0.7f));
   EXPECT_NEAR(a->position().x, want.x, 1e-4);
@@ -196,8 +197,8 @@ TEST_F(PopulationTest, ABoughtAnimalStandsSevenMetresAheadFacingTheWayThePlayerF
   EXPECT_NEAR(a->position().y, sc.world->ground_at(want.x, want.z), 1e-4);
   EXPECT_EQ(a->kind, "camel");
   EXPECT_TRUE(a->managed);
-  ASSERT_TRUE(sc.world->animal_mgr);
-  EXPECT_EQ(sc.world->animal_mgr->count(), 1);
+  ASSERT_TRUE(sc.world->population.animal_mgr());
+  EXPECT_EQ(sc.world->population.animal_mgr()->count(), 1);
   // Its front (-z of its frame) points along the player's facing.
   glm::vec3 front = a->global_transform().basis * glm::vec3(0, 0, -1);
   EXPECT_NEAR(front.x, -std::sin(0.7f), 1e-4);
@@ -205,19 +206,19 @@ TEST_F(PopulationTest, ABoughtAnimalStandsSevenMetresAheadFacingTheWayThePlayerF
 }
 
 TEST_F(PopulationTest, WithNoPlayerNothingIsBought) {
-  sc.world->player = nullptr;
+  sc.unfocus();
   const size_t children = sc.world->child_count();
   sc.world->spawn_animal_near("sheep");
   sc.world->spawn_car_near();
-  EXPECT_TRUE(sc.world->animals.empty());
+  EXPECT_TRUE(sc.animals().empty());
   EXPECT_EQ(sc.world->child_count(), children);
 }
 
 TEST_F(PopulationTest, TheCarStandsEightMetresAheadInBoxesAndWheelsWithNoCollision) {
   const glm::dvec2 p = sc.dry();
   sc.put_player(p.x, p.y);
-  sc.player->facing_y = -1.2f;
-  sc.player->model_rot.y = -1.2f + float(M_PI);
+  sc.world->focus.facing_y = -1.2f;
+  sc.world->focus.model_yaw = -1.2f + float(M_PI);
   sc.world->spawn_car_near();
   auto* car = dynamic_cast<eng::Object3D*>(sc.world->find_child("Car"));
   ASSERT_TRUE(car);
@@ -249,8 +250,8 @@ TEST_F(PopulationTest, TheShopsAnimalAndCarPurchasesPlaceThemForReal) {
   hud._buy_animal("chicken");
   hud._buy_car();
   EXPECT_EQ(hud.money, 0);
-  ASSERT_EQ(sc.world->animals.size(), 1u);
-  EXPECT_EQ(sc.world->animals[0]->kind, "chicken");
+  ASSERT_EQ(sc.animals().size(), 1u);
+  EXPECT_EQ(sc.animals()[0]->kind, "chicken");
   EXPECT_TRUE(sc.world->find_child("Car"));
 }
 

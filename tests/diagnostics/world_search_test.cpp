@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "diagnostics/world_search.h"
-#include "terrain/world.h"
+#include "world/world.h"
 
 namespace {
 
@@ -9,7 +9,7 @@ namespace {
 const jz::World& island() {
   static jz::World* w = [] {
     auto* world = new jz::World();
-    world->_make_noises();
+    world->terrain.field.make_noises();
     return world;
   }();
   return *w;

@@ -10,7 +10,7 @@
 #include "engine/render/nodes.h"
 #include "engine/scene/scene_tree.h"
 #include "player/player.h"
-#include "terrain/world.h"
+#include "world/world.h"
 #include "tests/support/game_scene.h"
 
 namespace jz::test {

@@ -48,9 +48,9 @@ struct SwingRig : PlayerRig {
   SwingRig() {
     land();
     add_platform();
-    world->trees.clear();
-    world->rocks.clear();
-    world->animals.clear();
+    world->forest.trees.clear();
+    world->forest.rocks.clear();
+    world->population.animals.clear();
     player->facing_y = 0.0f;
     hud = scene->add(std::make_unique<HUD>());
     player->hud = hud;
@@ -65,7 +65,7 @@ struct SwingRig : PlayerRig {
     t->pos = pos() + dir * d;
     t->s = s;
     t->key = {1 << 20, 1 << 20};  // no chunk built for it
-    world->trees.push_back(t);
+    world->forest.trees.push_back(t);
     return t;
   }
   std::shared_ptr<TreeRecord> add_tree(float d) { return add_tree(d, ahead()); }
@@ -339,7 +339,7 @@ TEST(Hit, SwingStartsAboveTheFeetWithTheWeaponsReach) {
   auto near = r.add_tree(2.8f);
   r.swing(near);
   EXPECT_DOUBLE_EQ(near->hp, 2.25);
-  r.world->trees.clear();
+  r.world->forest.trees.clear();
   auto far = r.add_tree(2.95f);
   r.swing(far);
   EXPECT_DOUBLE_EQ(far->hp, 3.0);

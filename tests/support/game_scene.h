@@ -10,7 +10,7 @@
 
 #include "engine/render/nodes.h"
 #include "engine/scene/scene_tree.h"
-#include "terrain/world.h"
+#include "world/world.h"
 
 namespace jz::test {
 

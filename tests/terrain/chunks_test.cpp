@@ -5,6 +5,7 @@
 
 #include "engine/physics/bodies.h"
 #include "engine/render/material.h"
+#include "terrain/terrain_mesh.h"
 #include "tests/terrain/world_scene.h"
 
 namespace jz {
@@ -13,7 +14,8 @@ namespace {
 using test::WorldScene;
 
 const eng::MeshArrays& surface_of(World& w, int cx, int cz, const char* part = "Surface") {
-  auto* mi = dynamic_cast<eng::MeshInstance*>(w.chunks.at({cx, cz}).node->find_child(part));
+  auto* mi =
+      dynamic_cast<eng::MeshInstance*>(w.terrain.streamer.chunks().at({cx, cz}).node->find_child(part));
   EXPECT_NE(mi, nullptr);
   return mi->mesh->surface_arrays(0);
 }
@@ -34,6 +36,11 @@ std::map<long, float> border_heights(World& w, int cx, int cz, bool along_x, flo
 struct ChunkTest : testing::Test {
   WorldScene s;
   World& w = *s.world;
+  ChunkStreamer& chunks = w.terrain.streamer;
+  const TerrainMaterials& mats = w.terrain.materials;
+
+  // Builds chunk (cx, cz), which must not be built yet.
+  void build(int cx, int cz) { w.ensure_chunk_at(CHUNK * cx, CHUNK * cz); }
 };
 
 TEST_F(ChunkTest, NeighboursAgreeOnTheirBorderAndOverlap12cm) {
@@ -43,7 +50,7 @@ TEST_F(ChunkTest, NeighboursAgreeOnTheirBorderAndOverlap12cm) {
   for (const Pair& p : pairs) {
     SCOPED_TRACE(testing::Message() << p.cx << "," << p.cz << " +" << p.dx << "," << p.dz);
     for (ChunkKey k : {ChunkKey{p.cx, p.cz}, ChunkKey{p.cx + p.dx, p.cz + p.dz}})
-      if (!w.chunks.count(k)) w._build_chunk(k.x, k.y);
+      if (!chunks.chunks().count(k)) build(k.cx, k.cz);
     // a is the chunk with the smaller index; its far border meets b's near border.
     int ax = std::min(p.cx, p.cx + p.dx), az = std::min(p.cz, p.cz + p.dz);
     int bx = std::max(p.cx, p.cx + p.dx), bz = std::max(p.cz, p.cz + p.dz);
@@ -60,7 +67,7 @@ TEST_F(ChunkTest, NeighboursAgreeOnTheirBorderAndOverlap12cm) {
 }
 
 TEST_F(ChunkTest, VisibleDiagonalAlternatesCollisionKeepsOne) {
-  w._build_chunk(2, -3);
+  build(2, -3);
   const eng::MeshArrays& a = surface_of(w, 2, -3);
   ASSERT_EQ(a.positions.size(), 600u);
   auto H = [&](int i, int j) { return w.height_at(128 + 6.4 * i, -192 + 6.4 * j); };
@@ -90,8 +97,8 @@ TEST_F(ChunkTest, VisibleDiagonalAlternatesCollisionKeepsOne) {
 }
 
 TEST_F(ChunkTest, RecordNodeAndChildren) {
-  w._build_chunk(-2, 3);
-  const ChunkRecord& c = w.chunks.at({-2, 3});
+  build(-2, 3);
+  const ChunkRecord& c = chunks.chunks().at({-2, 3});
   EXPECT_EQ(c.node->name(), "C_-2_3");
   EXPECT_EQ(c.node->position(), glm::vec3(-128, 0, 192));
   EXPECT_EQ((c.key), (ChunkKey{-2, 3}));
@@ -101,11 +108,12 @@ TEST_F(ChunkTest, RecordNodeAndChildren) {
   EXPECT_NE(dynamic_cast<eng::MeshInstance*>(c.node->child(1)), nullptr);
   EXPECT_EQ(c.node->child(2), c.body);
   for (int k = 0; k < 2; ++k)
-    EXPECT_EQ(static_cast<eng::MeshInstance*>(c.node->child(size_t(k)))->cast_shadow, eng::ShadowCasting::Off);
+    EXPECT_EQ(static_cast<eng::MeshInstance*>(c.node->child(size_t(k)))->cast_shadow,
+              eng::ShadowCasting::Off);
 }
 
 TEST_F(ChunkTest, SkirtHangsUnderEveryBorder) {
-  w._build_chunk(1, 1);
+  build(1, 1);
   const eng::MeshArrays& sk = surface_of(w, 1, 1, "Skirt");
   ASSERT_EQ(sk.positions.size(), 240u);
   for (size_t k = 0; k < sk.positions.size(); ++k) {
@@ -128,11 +136,11 @@ TEST_F(ChunkTest, SkirtHangsUnderEveryBorder) {
 }
 
 TEST_F(ChunkTest, AllSeaChunk) {
-  w._build_chunk(20, -20);
-  const ChunkRecord& c = w.chunks.at({20, -20});
+  build(20, -20);
+  const ChunkRecord& c = chunks.chunks().at({20, -20});
   const eng::MeshArrays& a = surface_of(w, 20, -20);
   for (const glm::vec3& p : a.positions) ASSERT_EQ(p.y, -80.0f);
-  EXPECT_EQ(w.chunk_material(20, -20), w.mat_sand);
+  EXPECT_EQ(chunks.chunk_material(20, -20), mats.mat_sand);
   EXPECT_EQ(surface_of(w, 20, -20, "Skirt").positions.size(), 240u);
   eng::RayHit hit = s.ray_down(1280 + 20, -1280 + 33);
   ASSERT_TRUE(hit.hit);
@@ -140,14 +148,14 @@ TEST_F(ChunkTest, AllSeaChunk) {
   EXPECT_TRUE(c.trees.empty());
   EXPECT_TRUE(c.tms.empty());
   EXPECT_TRUE(c.animals.empty());
-  EXPECT_TRUE(w.rocks.empty());
+  EXPECT_TRUE(w.forest.rocks.empty());
 }
 
 TEST_F(ChunkTest, HealthyNormalsAndTangents) {
   for (ChunkKey k : {ChunkKey{0, 0}, ChunkKey{6, 5}, ChunkKey{-7, 3}, ChunkKey{3, -9}}) {
-    w._build_chunk(k.x, k.y);
+    build(k.cx, k.cz);
     for (const char* part : {"Surface", "Skirt"}) {
-      const eng::MeshArrays& a = surface_of(w, k.x, k.y, part);
+      const eng::MeshArrays& a = surface_of(w, k.cx, k.cz, part);
       ASSERT_EQ(a.tangents.size(), a.positions.size());
       for (size_t v = 0; v < a.positions.size(); ++v) {
         ASSERT_NEAR(glm::length(a.normals[v]), 1.0f, 1e-4f);
@@ -162,17 +170,17 @@ TEST_F(ChunkTest, HealthyNormalsAndTangents) {
 }
 
 TEST_F(ChunkTest, OldNormalsChangeOnlyTheNormals) {
-  w._build_chunk(4, 2);
+  build(4, 2);
   eng::MeshArrays fresh = surface_of(w, 4, 2);
-  w._free_chunk({4, 2});
-  w.old_normals = true;
-  w._build_chunk(4, 2);
+  chunks.free_chunk({4, 2});
+  chunks.old_normals = true;
+  build(4, 2);
   const eng::MeshArrays& old = surface_of(w, 4, 2);
   EXPECT_EQ(old.positions, fresh.positions);
   EXPECT_EQ(old.colors, fresh.colors);
   EXPECT_EQ(old.uvs, fresh.uvs);
   EXPECT_NE(old.normals, fresh.normals);
-  EXPECT_EQ(w.chunk_material(4, 2), w.chunk_material(4, 2));
+  EXPECT_EQ(chunks.chunk_material(4, 2), chunks.chunk_material(4, 2));
   for (const glm::vec3& n : old.normals) ASSERT_NEAR(glm::length(n), 1.0f, 1e-4f);
 }
 
@@ -191,18 +199,20 @@ TEST_F(ChunkTest, MaterialByCentreHeightAndBiome) {
     double centre_h;
     const char* want;
   } cases[] = {{B_FOREST, 60.0, "terrain"}, {B_PLAINS, 56.0, "terrain"}, {B_SNOW, 55.0, "terrain"},
-               {B_SNOW, 40.0, "terrain"},   {B_SNOW, 55.01, "snow"},    {B_FOREST, 0.79, "sand"},
-               {B_SNOW, 0.5, "sand"},       {B_DESERT, 30.0, "sand"},   {B_DESERT, 80.0, "sand"},
+               {B_SNOW, 40.0, "terrain"},   {B_SNOW, 55.01, "snow"},     {B_FOREST, 0.79, "sand"},
+               {B_SNOW, 0.5, "sand"},       {B_DESERT, 30.0, "sand"},    {B_DESERT, 80.0, "sand"},
                {B_FOREST, 0.8, "terrain"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "biome " << c.biome << " h=" << c.centre_h);
     ChunkKey k = find_chunk(c.biome);
-    w.pads = {{64.0 * k.x + 32, 64.0 * k.y + 32, 3.0, c.centre_h}};
-    auto m = w.chunk_material(k.x, k.y);
-    auto want = std::string(c.want) == "terrain" ? w.mat_terrain : std::string(c.want) == "snow" ? w.mat_snow : w.mat_sand;
+    w.terrain.field.pads = {{64.0 * k.cx + 32, 64.0 * k.cz + 32, 3.0, c.centre_h}};
+    auto m = chunks.chunk_material(k.cx, k.cz);
+    auto want = std::string(c.want) == "terrain" ? mats.mat_terrain
+                : std::string(c.want) == "snow"  ? mats.mat_snow
+                                                 : mats.mat_sand;
     EXPECT_EQ(m, want);
   }
-  w.pads.clear();
+  w.terrain.field.pads.clear();
 }
 
 TEST(MeshHelpers, TangentsFollowTheTextureAxes) {
@@ -220,7 +230,7 @@ TEST(MeshHelpers, TangentsFollowTheTextureAxes) {
     std::vector<glm::vec3> v = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
     std::vector<glm::vec3> n(3, glm::vec3(0, 1, 0));
     std::vector<glm::vec2> uv = {{0, 0}, c.w1, c.w2};
-    auto t = World::_gen_tangents(v, n, uv);
+    auto t = gen_tangents(v, n, uv);
     for (const glm::vec4& tv : t) {
       EXPECT_NEAR(glm::distance(glm::vec3(tv), c.tangent), 0.0f, 1e-5f);
       EXPECT_EQ(tv.w, c.sign);
@@ -230,13 +240,14 @@ TEST(MeshHelpers, TangentsFollowTheTextureAxes) {
   std::vector<glm::vec3> v = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}};
   std::vector<glm::vec3> n(3, glm::vec3(0, 1, 0));
   std::vector<glm::vec2> uv = {{0, 0}, {1, 0}, {0, 1}};
-  for (const glm::vec4& tv : World::_gen_tangents(v, n, uv)) EXPECT_NEAR(glm::distance(glm::vec3(tv), glm::vec3(1, 0, 0)), 0.0f, 1e-5f);
+  for (const glm::vec4& tv : gen_tangents(v, n, uv))
+    EXPECT_NEAR(glm::distance(glm::vec3(tv), glm::vec3(1, 0, 0)), 0.0f, 1e-5f);
 }
 
 TEST(MeshHelpers, AddTriTakesUvsFromPositions) {
   eng::MeshArrays m;
-  World::_add_tri(m, {10.7f, 1, 0}, {0, 2, 21.4f}, {-5.35f, 3, 5.35f}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0},
-                  glm::vec4(1), glm::vec4(0.5f), glm::vec4(0.25f));
+  add_tri(m, {10.7f, 1, 0}, {0, 2, 21.4f}, {-5.35f, 3, 5.35f}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}, glm::vec4(1),
+          glm::vec4(0.5f), glm::vec4(0.25f));
   // Stored a, c, b: counter-clockwise for the renderer when a, b, c run clockwise from the front.
   ASSERT_EQ(m.positions.size(), 3u);
   EXPECT_EQ(m.positions[1], glm::vec3(-5.35f, 3, 5.35f));

@@ -18,6 +18,9 @@ constexpr glm::dvec2 FOREST_PT{300, 4}, AT_SEA{5000, 5000};
 struct FieldTest : testing::Test {
   WorldScene s;
   World& w = *s.world;
+  FarField& ff = w.terrain.far_field;
+  NearField& nf = w.terrain.near_field;
+  GroundDetail& detail = w.terrain.detail;
   glm::dvec2 snow_pt = w.start_for("snow");
   glm::dvec2 desert_pt = w.start_for("desert");
 };
@@ -25,11 +28,11 @@ struct FieldTest : testing::Test {
 // ---- far field ----
 
 TEST_F(FieldTest, FarFieldSinksTenMetresNearTheAnchor) {
-  w._rebuild_farfield(37, -20);
-  EXPECT_EQ(w.far_cx, 0.0);
-  EXPECT_EQ(w.far_cz, -128.0);
-  EXPECT_EQ(w.far->position(), glm::vec3(0, 0, -128));
-  const eng::MeshArrays& a = w.far->mesh->surface_arrays(0);
+  ff.rebuild_farfield(37, -20);
+  EXPECT_EQ(ff.far_cx(), 0.0);
+  EXPECT_EQ(ff.far_cz(), -128.0);
+  EXPECT_EQ(ff.far()->position(), glm::vec3(0, 0, -128));
+  const eng::MeshArrays& a = ff.far()->mesh->surface_arrays(0);
   EXPECT_EQ(a.positions.size(), 1152u * 3);
   int near = 0, ring = 0, outer = 0;
   for (const glm::vec3& p : a.positions) {
@@ -54,8 +57,8 @@ TEST_F(FieldTest, FarFieldSinksTenMetresNearTheAnchor) {
 }
 
 TEST_F(FieldTest, FarFieldAtSeaIsSeaBlueUnderTheWater) {
-  w._rebuild_farfield(AT_SEA.x, AT_SEA.y);
-  const eng::MeshArrays& a = w.far->mesh->surface_arrays(0);
+  ff.rebuild_farfield(AT_SEA.x, AT_SEA.y);
+  const eng::MeshArrays& a = ff.far()->mesh->surface_arrays(0);
   for (size_t v = 0; v < a.positions.size(); ++v) {
     ASSERT_LE(a.positions[v].y, -81.0f + 1e-3f);
     float shade = 0.62f + 0.38f * a.normals[v].y;
@@ -70,54 +73,54 @@ TEST_F(FieldTest, FarFieldRebuildsOnlyPast128Metres) {
     double x, z;
     bool rebuilt;
     double anchor_x;
-  } steps[] = {{5000, 5000, true, 4992},   {5000, 5000, false, 4992}, {5120, 5000, false, 4992},
-               {5120, 5120, false, 4992},  {5120.5, 5000, true, 5120}, {5120.5, 5000, false, 5120},
+  } steps[] = {{5000, 5000, true, 4992},  {5000, 5000, false, 4992},  {5120, 5000, false, 4992},
+               {5120, 5120, false, 4992}, {5120.5, 5000, true, 5120}, {5120.5, 5000, false, 5120},
                {4991.9, 5000, true, 4864}};
   const eng::Mesh* last = nullptr;
   for (const Step& st : steps) {
     SCOPED_TRACE(testing::Message() << st.x << "," << st.z);
-    w._step_with_player({st.x, st.z}, 0.016);
-    ASSERT_NE(w.far->mesh, nullptr);
-    EXPECT_EQ(w.far->mesh.get() != last, st.rebuilt);
-    EXPECT_EQ(w.far_cx, st.anchor_x);
-    last = w.far->mesh.get();
+    w.step_around({st.x, st.z}, 0.016);
+    ASSERT_NE(ff.far()->mesh, nullptr);
+    EXPECT_EQ(ff.far()->mesh.get() != last, st.rebuilt);
+    EXPECT_EQ(ff.far_cx(), st.anchor_x);
+    last = ff.far()->mesh.get();
   }
 }
 
 // ---- near field ----
 
 TEST_F(FieldTest, PatchBorderIsTheTrueHeightInteriorCarriesReliefAndLift) {
-  w._update_near_field(FOREST_PT.x, FOREST_PT.y);
-  ASSERT_EQ(w.nf_h.size(), 841u);
-  EXPECT_EQ(w.nf_x0, 300.0 - 28.0);
-  EXPECT_EQ(w.nf_z0, 4.0 - 28.0);
-  EXPECT_DOUBLE_EQ(w.nf_amp, 0.54);
+  w.terrain.update_near_field(FOREST_PT.x, FOREST_PT.y);
+  ASSERT_EQ(nf.nf_h().size(), 841u);
+  EXPECT_EQ(nf.nf_x0(), 300.0 - 28.0);
+  EXPECT_EQ(nf.nf_z0(), 4.0 - 28.0);
+  EXPECT_DOUBLE_EQ(nf.nf_amp(), 0.54);
   double sum = 0;
   for (int j = 0; j < 29; ++j)
     for (int i = 0; i < 29; ++i) {
-      double x = w.nf_x0 + 2 * i, z = w.nf_z0 + 2 * j, h = w.nf_h[size_t(29 * j + i)];
+      double x = nf.nf_x0() + 2 * i, z = nf.nf_z0() + 2 * j, h = nf.nf_h()[size_t(29 * j + i)];
       sum += h;
       if (i == 0 || j == 0 || i == 28 || j == 28) {
         EXPECT_EQ(h, w.height_at(x, z)) << i << "," << j;
       } else if (i >= 5 && j >= 5 && i <= 23 && j <= 23) {
-        double hd = std::max(w._nf_coarse(x, z), w.height_at(x, z)) + 0.06 + 0.54 * w._nf_relief(x, z);
+        double hd = std::max(nf.nf_coarse(x, z), w.height_at(x, z)) + 0.06 + 0.54 * nf.nf_relief(x, z);
         EXPECT_NEAR(h, hd, 1e-9) << i << "," << j;
       }
     }
-  EXPECT_NEAR(w.nf_avg, sum / 841, 1e-9);
-  EXPECT_TRUE(w.nf_node->visible);
-  EXPECT_EQ(w.nf_mi->name(), "NFMesh");
-  EXPECT_EQ(w.nf_shape->name(), "NFColl");
-  EXPECT_EQ(w.nf_mi->mesh->surface_material(0), w.chunk_material(4, 0));
+  EXPECT_NEAR(nf.nf_avg(), sum / 841, 1e-9);
+  EXPECT_TRUE(nf.nf_node()->visible);
+  EXPECT_EQ(nf.nf_mi()->name(), "NFMesh");
+  EXPECT_EQ(nf.nf_shape()->name(), "NFColl");
+  EXPECT_EQ(nf.nf_mi()->mesh->surface_material(0), w.terrain.streamer.chunk_material(4, 0));
   // The walkable surface follows the patch inside it.
-  EXPECT_NEAR(w.ground_at(301.3, 2.7), std::max(0.0, w.nf_surface(301.3, 2.7)), 1e-12);
+  EXPECT_NEAR(w.ground_at(301.3, 2.7), std::max(0.0, nf.nf_surface(301.3, 2.7)), 1e-12);
 }
 
 TEST_F(FieldTest, CoarseHeightFollowsTheChunkGrid) {
   for (auto [x, z] : {std::pair{12.8, -6.4}, {64.0, 64.0}, {-19.2, 32.0}})
-    EXPECT_NEAR(w._nf_coarse(x, z), w.height_at(x, z), 1e-9);
+    EXPECT_NEAR(nf.nf_coarse(x, z), w.height_at(x, z), 1e-9);
   double a = w.height_at(6.4, 0), b = w.height_at(12.8, 0);
-  EXPECT_NEAR(w._nf_coarse(9.6, 0), (a + b) / 2, 1e-9);
+  EXPECT_NEAR(nf.nf_coarse(9.6, 0), (a + b) / 2, 1e-9);
 }
 
 TEST_F(FieldTest, ReliefAmplitudeByBiome) {
@@ -126,35 +129,35 @@ TEST_F(FieldTest, ReliefAmplitudeByBiome) {
     double amp;
   } cases[] = {{FOREST_PT, 0.54}, {desert_pt, 0.85}, {snow_pt, 0.62}, {w.start_for("plains"), 0.54}};
   for (const Case& c : cases) {
-    w.nf_center = {1e9, 1e9};
-    w._update_near_field(c.p.x, c.p.y);
-    EXPECT_DOUBLE_EQ(w.nf_amp, c.amp) << c.p.x << "," << c.p.y;
+    nf.invalidate();
+    w.terrain.update_near_field(c.p.x, c.p.y);
+    EXPECT_DOUBLE_EQ(nf.nf_amp(), c.amp) << c.p.x << "," << c.p.y;
   }
 }
 
 TEST_F(FieldTest, PadsLeaveTheirCellsOpen) {
-  w.pads = {{FOREST_PT.x, FOREST_PT.y, 6.0, 30.0}};
-  w._update_near_field(FOREST_PT.x, FOREST_PT.y);
+  w.terrain.field.pads = {{FOREST_PT.x, FOREST_PT.y, 6.0, 30.0}};
+  w.terrain.update_near_field(FOREST_PT.x, FOREST_PT.y);
   int skipped = 0;
   for (int j = 0; j < 28; ++j)
     for (int i = 0; i < 28; ++i)
-      skipped += std::hypot(w.nf_x0 + 2 * i + 1 - FOREST_PT.x, w.nf_z0 + 2 * j + 1 - FOREST_PT.y) < 6.0;
+      skipped += std::hypot(nf.nf_x0() + 2 * i + 1 - FOREST_PT.x, nf.nf_z0() + 2 * j + 1 - FOREST_PT.y) < 6.0;
   EXPECT_GT(skipped, 20);
-  const eng::MeshArrays& a = w.nf_mi->mesh->surface_arrays(0);
+  const eng::MeshArrays& a = nf.nf_mi()->mesh->surface_arrays(0);
   EXPECT_EQ(a.positions.size(), size_t(6 * (784 - skipped)));
   for (size_t k = 0; k < a.positions.size(); k += 3) {
     glm::vec3 c = (a.positions[k] + a.positions[k + 1] + a.positions[k + 2]) / 3.0f;
     ASSERT_GE(std::hypot(c.x - FOREST_PT.x, c.z - FOREST_PT.y), 6.0 - 2.0);
   }
-  EXPECT_EQ(w.nf_shape->shape->triangle_count(), 2 * (784 - skipped));
+  EXPECT_EQ(nf.nf_shape()->shape->triangle_count(), 2 * (784 - skipped));
   // The surface still answers from the stored heights there.
-  EXPECT_TRUE(w.nf_covers(FOREST_PT.x, FOREST_PT.y));
-  EXPECT_NEAR(w.ground_at(FOREST_PT.x, FOREST_PT.y), w.nf_surface(FOREST_PT.x, FOREST_PT.y), 1e-12);
+  EXPECT_TRUE(nf.nf_covers(FOREST_PT.x, FOREST_PT.y));
+  EXPECT_NEAR(w.ground_at(FOREST_PT.x, FOREST_PT.y), nf.nf_surface(FOREST_PT.x, FOREST_PT.y), 1e-12);
 }
 
 TEST_F(FieldTest, PatchFacesUpWithHealthyNormals) {
-  w._update_near_field(FOREST_PT.x, FOREST_PT.y);
-  const eng::MeshArrays& a = w.nf_mi->mesh->surface_arrays(0);
+  w.terrain.update_near_field(FOREST_PT.x, FOREST_PT.y);
+  const eng::MeshArrays& a = nf.nf_mi()->mesh->surface_arrays(0);
   ASSERT_EQ(a.tangents.size(), a.positions.size());
   for (size_t k = 0; k < a.positions.size(); k += 3) {
     ASSERT_GT(glm::cross(a.positions[k + 1] - a.positions[k], a.positions[k + 2] - a.positions[k]).y, 0.0f);
@@ -167,36 +170,36 @@ TEST_F(FieldTest, PatchFacesUpWithHealthyNormals) {
 }
 
 TEST_F(FieldTest, PatchRebuildsEvery14MetresOnWholeCells) {
-  w._update_near_field(FOREST_PT.x, FOREST_PT.y);
-  const eng::Mesh* first = w.nf_mi->mesh.get();
-  w._update_near_field(FOREST_PT.x + 13.9, FOREST_PT.y);
-  EXPECT_EQ(w.nf_mi->mesh.get(), first);
-  double x0 = w.nf_x0;
-  w._update_near_field(FOREST_PT.x + 14.0, FOREST_PT.y);
-  EXPECT_NE(w.nf_mi->mesh.get(), first);
-  EXPECT_EQ(w.nf_x0 - x0, 14.0);  // seven whole cells: grid points keep their world positions
+  w.terrain.update_near_field(FOREST_PT.x, FOREST_PT.y);
+  const eng::Mesh* first = nf.nf_mi()->mesh.get();
+  w.terrain.update_near_field(FOREST_PT.x + 13.9, FOREST_PT.y);
+  EXPECT_EQ(nf.nf_mi()->mesh.get(), first);
+  double x0 = nf.nf_x0();
+  w.terrain.update_near_field(FOREST_PT.x + 14.0, FOREST_PT.y);
+  EXPECT_NE(nf.nf_mi()->mesh.get(), first);
+  EXPECT_EQ(nf.nf_x0() - x0, 14.0);  // seven whole cells: grid points keep their world positions
 }
 
 TEST_F(FieldTest, OverTheSeaThePatchHidesAndKeepsItsCollision) {
-  w._update_near_field(FOREST_PT.x, FOREST_PT.y);
-  auto shape = w.nf_shape->shape;
-  w._update_near_field(AT_SEA.x, AT_SEA.y);
-  EXPECT_TRUE(w.nf_h.empty());
-  EXPECT_FALSE(w.nf_node->visible);
-  EXPECT_EQ(w.nf_shape->shape, shape);
-  EXPECT_FALSE(w.nf_covers(AT_SEA.x, AT_SEA.y));
+  w.terrain.update_near_field(FOREST_PT.x, FOREST_PT.y);
+  auto shape = nf.nf_shape()->shape;
+  w.terrain.update_near_field(AT_SEA.x, AT_SEA.y);
+  EXPECT_TRUE(nf.nf_h().empty());
+  EXPECT_FALSE(nf.nf_node()->visible);
+  EXPECT_EQ(nf.nf_shape()->shape, shape);
+  EXPECT_FALSE(nf.nf_covers(AT_SEA.x, AT_SEA.y));
   EXPECT_EQ(w.ground_at(AT_SEA.x, AT_SEA.y), 0.0);
-  w._update_near_field(FOREST_PT.x, FOREST_PT.y);
-  EXPECT_TRUE(w.nf_node->visible);
+  w.terrain.update_near_field(FOREST_PT.x, FOREST_PT.y);
+  EXPECT_TRUE(nf.nf_node()->visible);
 }
 
 TEST_F(FieldTest, PatchCollisionAnswersRays) {
-  w._update_near_field(FOREST_PT.x, FOREST_PT.y);
+  w.terrain.update_near_field(FOREST_PT.x, FOREST_PT.y);
   for (auto [dx, dz] : {std::pair{0.0, 0.0}, {5.3, -7.1}, {-11.0, 9.5}}) {
     double x = FOREST_PT.x + dx, z = FOREST_PT.y + dz;
     eng::RayHit hit = s.ray_down(x, z);
     ASSERT_TRUE(hit.hit);
-    EXPECT_NEAR(hit.position.y, w.nf_surface(x, z), 0.15) << dx << "," << dz;
+    EXPECT_NEAR(hit.position.y, nf.nf_surface(x, z), 0.15) << dx << "," << dz;
   }
 }
 
@@ -206,25 +209,25 @@ TEST(DetailSeeds, LumpsCutTowardZeroGrassFloors) {
   struct Case {
     double ax, bx;
     bool lumps_same, grass_same;
-  } cases[] = {{-4, 4, true, false}, {-8.9, 8.9, true, false}, {2, 8.9, true, true},
+  } cases[] = {{-4, 4, true, false},    {-8.9, 8.9, true, false},  {2, 8.9, true, true},
                {9.1, 8.9, false, true}, {-9.1, -8.9, false, true}, {13.5, 12.5, true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.ax << " vs " << c.bx);
-    EXPECT_EQ(World::_detail_seed(c.ax, 0) == World::_detail_seed(c.bx, 0), c.lumps_same);
-    EXPECT_EQ(World::_grass_seed(c.ax, 0) == World::_grass_seed(c.bx, 0), c.grass_same);
-    EXPECT_EQ(World::_detail_seed(0, c.ax) == World::_detail_seed(0, c.bx), c.lumps_same);
+    EXPECT_EQ(GroundDetail::detail_seed(c.ax, 0) == GroundDetail::detail_seed(c.bx, 0), c.lumps_same);
+    EXPECT_EQ(GroundDetail::grass_seed(c.ax, 0) == GroundDetail::grass_seed(c.bx, 0), c.grass_same);
+    EXPECT_EQ(GroundDetail::detail_seed(0, c.ax) == GroundDetail::detail_seed(0, c.bx), c.lumps_same);
   }
-  EXPECT_EQ(World::_detail_seed(20, -30), 2 * 73856093LL - 3 * 19349663LL);
-  EXPECT_EQ(World::_grass_seed(-1, 27), -7919LL + 2 * 104729LL);
+  EXPECT_EQ(GroundDetail::detail_seed(20, -30), 2 * 73856093LL - 3 * 19349663LL);
+  EXPECT_EQ(GroundDetail::grass_seed(-1, 27), -7919LL + 2 * 104729LL);
 }
 
 TEST_F(FieldTest, SnowLumpsRingThePlayerOnSnowOnly) {
-  w._update_detail(snow_pt.x, snow_pt.y);
-  ASSERT_EQ(w.detail_pool.size(), 110u);
+  detail.update_detail(snow_pt.x, snow_pt.y);
+  ASSERT_EQ(detail.detail_pool().size(), 110u);
   std::vector<glm::vec3> where;
-  for (eng::MeshInstance* lump : w.detail_pool) {
+  for (eng::MeshInstance* lump : detail.detail_pool()) {
     EXPECT_TRUE(lump->visible);
-    EXPECT_EQ(lump->material_override, w.mat_drift2);
+    EXPECT_EQ(lump->material_override, w.terrain.materials.mat_drift2);
     EXPECT_EQ(lump->cast_shadow, eng::ShadowCasting::Off);
     glm::vec3 p = lump->position();
     double r = std::hypot(p.x - snow_pt.x, p.z - snow_pt.y);
@@ -238,48 +241,48 @@ TEST_F(FieldTest, SnowLumpsRingThePlayerOnSnowOnly) {
     where.push_back(p);
   }
   // Less than 9 m of travel: nothing moves.
-  w._update_detail(snow_pt.x + 8.9, snow_pt.y);
-  for (size_t i = 0; i < where.size(); ++i) EXPECT_EQ(w.detail_pool[i]->position(), where[i]);
+  detail.update_detail(snow_pt.x + 8.9, snow_pt.y);
+  for (size_t i = 0; i < where.size(); ++i) EXPECT_EQ(detail.detail_pool()[i]->position(), where[i]);
   // Off the snow every lump hides; the pool stays.
-  w._update_detail(FOREST_PT.x, FOREST_PT.y);
-  EXPECT_EQ(w.detail_pool.size(), 110u);
-  for (eng::MeshInstance* lump : w.detail_pool) EXPECT_FALSE(lump->visible);
+  detail.update_detail(FOREST_PT.x, FOREST_PT.y);
+  EXPECT_EQ(detail.detail_pool().size(), 110u);
+  for (eng::MeshInstance* lump : detail.detail_pool()) EXPECT_FALSE(lump->visible);
 }
 
 TEST_F(FieldTest, GrassCoversForestPatchesOnly) {
-  w._update_near_field(FOREST_PT.x, FOREST_PT.y);
-  ASSERT_NE(w.nf_grass, nullptr);
-  EXPECT_EQ(w.nf_grass->name(), "NFGrass");
-  EXPECT_EQ(w.nf_grass->parent(), w.nf_node);
-  EXPECT_TRUE(w.nf_grass->visible);
-  EXPECT_EQ(w.nf_grass->cast_shadow, eng::ShadowCasting::Off);
-  size_t tris = w.nf_grass->mesh->triangle_count();
+  w.terrain.update_near_field(FOREST_PT.x, FOREST_PT.y);
+  ASSERT_NE(detail.nf_grass(), nullptr);
+  EXPECT_EQ(detail.nf_grass()->name(), "NFGrass");
+  EXPECT_EQ(detail.nf_grass()->parent(), nf.nf_node());
+  EXPECT_TRUE(detail.nf_grass()->visible);
+  EXPECT_EQ(detail.nf_grass()->cast_shadow, eng::ShadowCasting::Off);
+  size_t tris = detail.nf_grass()->mesh->triangle_count();
   EXPECT_LE(tris, 20400u);
   EXPECT_GE(tris, 6800u * 3 * 22 / 100);
-  const eng::MeshArrays& a = w.nf_grass->mesh->surface_arrays(0);
+  const eng::MeshArrays& a = detail.nf_grass()->mesh->surface_arrays(0);
   for (size_t k = 0; k < a.positions.size(); k += 3) {
     glm::vec3 base = (a.positions[k] + a.positions[k + 1]) * 0.5f;
-    ASSERT_GE(base.x, w.nf_x0);
-    ASSERT_LE(base.x, w.nf_x0 + 56.0);
+    ASSERT_GE(base.x, nf.nf_x0());
+    ASSERT_LE(base.x, nf.nf_x0() + 56.0);
     ASSERT_NEAR(base.y, w.height_at(base.x, base.z) - 0.02, 0.05);
     ASSERT_GT(a.positions[k + 2].y, base.y);
   }
   std::vector<glm::vec3> first = a.positions;
   // Same 13 m cell and same patch corner: the same tufts.
-  w.nf_center = {1e9, 1e9};
-  w._update_near_field(FOREST_PT.x + 0.5, FOREST_PT.y + 0.5);
-  EXPECT_EQ(w.nf_grass->mesh->surface_arrays(0).positions, first);
+  nf.invalidate();
+  w.terrain.update_near_field(FOREST_PT.x + 0.5, FOREST_PT.y + 0.5);
+  EXPECT_EQ(detail.nf_grass()->mesh->surface_arrays(0).positions, first);
   // Desert: no grass.
-  w._update_near_field(desert_pt.x, desert_pt.y);
-  EXPECT_FALSE(w.nf_grass->visible);
+  w.terrain.update_near_field(desert_pt.x, desert_pt.y);
+  EXPECT_FALSE(detail.nf_grass()->visible);
 }
 
 TEST(TuftMaterial, OneSharedMaterialGroundColourFromTheAverage) {
   World w;
-  auto m = w._make_tuft_mat(std::nullopt);
+  auto m = w.terrain.detail.make_tuft_mat(std::nullopt);
   EXPECT_EQ(std::get<glm::vec3>(m->get_param("ground_col")), glm::vec3(0.22f, 0.295f, 0.13f));
   EXPECT_EQ(std::get<float>(m->get_param("fade_far")), 26.0f);
-  auto again = w._make_tuft_mat(glm::vec3(0.1f, 0.2f, 0.3f));
+  auto again = w.terrain.detail.make_tuft_mat(glm::vec3(0.1f, 0.2f, 0.3f));
   EXPECT_EQ(again, m);
   EXPECT_EQ(std::get<glm::vec3>(m->get_param("ground_col")), glm::vec3(0.1f, 0.2f, 0.3f));
 }
@@ -287,14 +290,15 @@ TEST(TuftMaterial, OneSharedMaterialGroundColourFromTheAverage) {
 // ---- water ----
 
 TEST_F(FieldTest, WaterFollowsThePlayerAtSeaLevel) {
-  ASSERT_NE(w.water, nullptr);
-  EXPECT_EQ(w.water->cast_shadow, eng::ShadowCasting::Off);
-  eng::AABB box = w.water->mesh->aabb();
+  eng::MeshInstance* water = w.terrain.water.water();
+  ASSERT_NE(water, nullptr);
+  EXPECT_EQ(water->cast_shadow, eng::ShadowCasting::Off);
+  eng::AABB box = water->mesh->aabb();
   EXPECT_NEAR(box.size().x, 4000.0f, 1e-2f);
   EXPECT_NEAR(box.size().z, 4000.0f, 1e-2f);
-  EXPECT_EQ(w.water->mesh->triangle_count(), 25u * 25u * 2u);
-  w._step_with_player({AT_SEA.x + 3.5, AT_SEA.y - 2.0}, 0.016);
-  EXPECT_EQ(w.water->position(), glm::vec3(5003.5f, 0.0f, 4998.0f));
+  EXPECT_EQ(water->mesh->triangle_count(), 25u * 25u * 2u);
+  w.step_around({AT_SEA.x + 3.5, AT_SEA.y - 2.0}, 0.016);
+  EXPECT_EQ(water->position(), glm::vec3(5003.5f, 0.0f, 4998.0f));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "terrain/world.h"
+#include "world/world.h"
 
 namespace jz {
 namespace {
@@ -14,31 +14,34 @@ namespace {
 World& island() {
   static World* w = [] {
     auto* world = new World();
-    world->_make_noises();
+    world->terrain.field.make_noises();
     return world;
   }();
   return *w;
 }
+
+const HeightField& field() { return island().terrain.field; }
 
 struct Pt {
   double x, z;
 };
 
 TEST(Heightfield, NoisesFollowTheSeedTable) {
-  World& w = island();
-  EXPECT_EQ(w.hn.seed, 20261215);
-  EXPECT_EQ(w.bn.seed, 20261292);
-  EXPECT_EQ(w.dn.seed, 20262206);
-  EXPECT_EQ(w.hn.octaves, 4);
-  EXPECT_EQ(w.bn.octaves, 2);
-  EXPECT_EQ(w.dn.octaves, 2);
-  EXPECT_DOUBLE_EQ(w.hn.period, 220.0);
-  EXPECT_DOUBLE_EQ(w.bn.period, 512.0);
-  EXPECT_DOUBLE_EQ(w.dn.period, 64.0);
+  const HeightField& f = field();
+  EXPECT_EQ(f.height_noise.seed, 20261215);
+  EXPECT_EQ(f.biome_noise.seed, 20261292);
+  EXPECT_EQ(f.tint_noise.seed, 20262206);
+  EXPECT_EQ(f.height_noise.octaves, 4);
+  EXPECT_EQ(f.biome_noise.octaves, 2);
+  EXPECT_EQ(f.tint_noise.octaves, 2);
+  EXPECT_DOUBLE_EQ(f.height_noise.period, 220.0);
+  EXPECT_DOUBLE_EQ(f.biome_noise.period, 512.0);
+  EXPECT_DOUBLE_EQ(f.tint_noise.period, 64.0);
 }
 
 TEST(Heightfield, OutsideTheSquareIsDeepOceanAndWalksAtSeaLevel) {
-  const Pt cases[] = {{950.001, 0}, {-950.001, 0}, {0, 950.5}, {0, -951}, {1200, 1200}, {-5000, 3}, {20, 1e6}};
+  const Pt cases[] = {{950.001, 0}, {-950.001, 0}, {0, 950.5}, {0, -951},
+                      {1200, 1200}, {-5000, 3},    {20, 1e6}};
   for (const Pt& p : cases) {
     SCOPED_TRACE(testing::Message() << p.x << "," << p.z);
     EXPECT_EQ(island().biome_at(p.x, p.z), B_OCEAN);
@@ -58,7 +61,7 @@ TEST(Heightfield, CoastAndSnowRings) {
     if (d < 880.0 - 110.0) EXPECT_NE(b, B_OCEAN) << x << "," << z;
     if (d > 880.0 + 110.0) EXPECT_EQ(b, B_OCEAN) << x << "," << z;
     if (d <= 430.0) EXPECT_NE(b, B_SNOW) << x << "," << z;
-    if (b == B_OCEAN) EXPECT_EQ(w._raw_height(x, z), -80.0);
+    if (b == B_OCEAN) EXPECT_EQ(field().raw_height(x, z), -80.0);
     land += b != B_OCEAN;
   }
   EXPECT_GT(land, 1000);
@@ -70,8 +73,12 @@ TEST(Heightfield, RegionThresholdsDecideTheInlandBiome) {
     double x = -760 + std::fmod(i * 37.3, 1520.0), z = -760 + std::fmod(i * 91.7, 1520.0);
     double d = std::hypot(x, z);
     if (d >= 770.0) continue;  // inside the coast for any noise value
-    double f = w.biome_field(x, z);
-    int want = f > 0.17 ? B_FOREST : f > -0.03 ? B_PLAINS : f > -0.11 ? B_DESERT : d > 430 ? B_SNOW : B_DESERT;
+    double f = field().biome_field(x, z);
+    int want = f > 0.17    ? B_FOREST
+               : f > -0.03 ? B_PLAINS
+               : f > -0.11 ? B_DESERT
+               : d > 430   ? B_SNOW
+                           : B_DESERT;
     ASSERT_EQ(w.biome_at(x, z), want) << x << "," << z << " f=" << f;
   }
 }
@@ -95,7 +102,7 @@ TEST(Heightfield, BiomeKeys) {
 
 TEST(Heightfield, SameInputsSameAnswersInAnyWorld) {
   World other;
-  other._make_noises();
+  other.terrain.field.make_noises();
   for (int i = 0; i < 500; ++i) {
     double x = -900 + i * 3.61, z = 700 - i * 2.93;
     ASSERT_EQ(island().height_at(x, z), other.height_at(x, z));
@@ -119,15 +126,19 @@ TEST(Heightfield, BasinsDropBelowSeaInsideTheIsland) {
 
 // A land point whose raw height we know, for pad tests.
 struct PadFixture : testing::Test {
-  World w;
+  HeightField w;
   double cx = 37.0, cz = -52.0, r = 20.0, ht = 0.0;
   void SetUp() override {
-    w._make_noises();
-    ht = w._raw_height(cx, cz) + 4.0;
+    w.make_noises();
+    ht = w.raw_height(cx, cz) + 4.0;
     w.pads.push_back({cx, cz, r, ht});
   }
-  double at(double d, double a = 0.7) const { return w.height_at(cx + d * std::cos(a), cz + d * std::sin(a)); }
-  double raw(double d, double a = 0.7) const { return w._raw_height(cx + d * std::cos(a), cz + d * std::sin(a)); }
+  double at(double d, double a = 0.7) const {
+    return w.height_at(cx + d * std::cos(a), cz + d * std::sin(a));
+  }
+  double raw(double d, double a = 0.7) const {
+    return w.raw_height(cx + d * std::cos(a), cz + d * std::sin(a));
+  }
 };
 
 TEST_F(PadFixture, FlatWithinTheCoreExactlyAtTarget) {
@@ -193,20 +204,19 @@ TEST(Heightfield, GroundTintByBiomeAndHeight) {
 // Near-field heights override the terrain in ground_at, clamped to the sea.
 struct PatchFixture : testing::Test {
   World w;
-  void SetUp() override {
-    w._make_noises();
-    w.nf_x0 = 100.0;
-    w.nf_z0 = -40.0;
-  }
+  NearField& nf = w.terrain.near_field;
+  void SetUp() override { w.terrain.field.make_noises(); }
+  // A patch with its corner at (100, -40) and the heights a + bx i + bz j.
   void fill(double a, double bx, double bz) {
-    w.nf_h.assign(29 * 29, 0.0);
+    std::vector<double> h(29 * 29, 0.0);
     for (int j = 0; j < 29; ++j)
-      for (int i = 0; i < 29; ++i) w.nf_h[29 * j + i] = a + bx * i + bz * j;
+      for (int i = 0; i < 29; ++i) h[29 * j + i] = a + bx * i + bz * j;
+    nf.set_heights(100.0, -40.0, std::move(h));
   }
 };
 
 TEST_F(PatchFixture, EmptyPatchCoversNothing) {
-  EXPECT_FALSE(w.nf_covers(128, -12));
+  EXPECT_FALSE(nf.nf_covers(128, -12));
   EXPECT_EQ(w.ground_at(128, -12), std::max(0.0, w.height_at(128, -12)));
 }
 
@@ -219,25 +229,27 @@ TEST_F(PatchFixture, CoverMarginsAndSurface) {
                {128, -39.5}, {128, -39.49, true}, {128, 15.49, true},  {128, 15.5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.z);
-    EXPECT_EQ(w.nf_covers(c.x, c.z), c.covered);
+    EXPECT_EQ(nf.nf_covers(c.x, c.z), c.covered);
     double plane = 5.0 + 0.5 * (c.x - 100) / 2 - 0.25 * (c.z + 40) / 2;
-    EXPECT_NEAR(w.ground_at(c.x, c.z), c.covered ? std::max(0.0, plane) : std::max(0.0, w.height_at(c.x, c.z)), 1e-9);
+    EXPECT_NEAR(w.ground_at(c.x, c.z),
+                c.covered ? std::max(0.0, plane) : std::max(0.0, w.height_at(c.x, c.z)), 1e-9);
   }
 }
 
 TEST_F(PatchFixture, SurfaceBelowSeaReportsZero) {
   fill(-3.0, 0.0, 0.0);
   EXPECT_EQ(w.ground_at(120, -20), 0.0);
-  EXPECT_EQ(w.nf_surface(120, -20), -3.0);
+  EXPECT_EQ(nf.nf_surface(120, -20), -3.0);
 }
 
 TEST_F(PatchFixture, SurfaceInterpolatesCorners) {
-  fill(0.0, 0.0, 0.0);
-  w.nf_h[29 * 3 + 4] = 8.0;  // grid point (4, 3) at (108, -34)
-  EXPECT_DOUBLE_EQ(w.nf_surface(108, -34), 8.0);
-  EXPECT_DOUBLE_EQ(w.nf_surface(109, -34), 4.0);
-  EXPECT_DOUBLE_EQ(w.nf_surface(109, -33), 2.0);
-  EXPECT_DOUBLE_EQ(w.nf_surface(110, -34), 0.0);
+  std::vector<double> h(29 * 29, 0.0);
+  h[29 * 3 + 4] = 8.0;  // grid point (4, 3) at (108, -34)
+  nf.set_heights(100.0, -40.0, std::move(h));
+  EXPECT_DOUBLE_EQ(nf.nf_surface(108, -34), 8.0);
+  EXPECT_DOUBLE_EQ(nf.nf_surface(109, -34), 4.0);
+  EXPECT_DOUBLE_EQ(nf.nf_surface(109, -33), 2.0);
+  EXPECT_DOUBLE_EQ(nf.nf_surface(110, -34), 0.0);
 }
 
 // Start points.
@@ -259,7 +271,8 @@ TEST(StartFor, FirstQualifyingPointInRingThenAngleOrder) {
     const char* kind;
     int biome;
     double max_h;
-  } cases[] = {{"plains", B_PLAINS, 1e9}, {"desert", B_DESERT, 1e9}, {"snow", B_SNOW, 1e9}, {"snow", B_SNOW, 60.0}};
+  } cases[] = {
+      {"plains", B_PLAINS, 1e9}, {"desert", B_DESERT, 1e9}, {"snow", B_SNOW, 1e9}, {"snow", B_SNOW, 60.0}};
   World& w = island();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.kind << " max_h=" << c.max_h);
@@ -303,14 +316,13 @@ struct SavedMapFixture : testing::Test {
 };
 
 TEST_F(SavedMapFixture, ReadsTheWorldSection) {
-  World w;
-  EXPECT_EQ(w.saved_map(), "forest");  // no file
+  EXPECT_EQ(HeightField::saved_map(), "forest");  // no file
   write("[world]\nmap=\"desert\"\n");
-  EXPECT_EQ(w.saved_map(), "desert");
+  EXPECT_EQ(HeightField::saved_map(), "desert");
   write("[player]\nskin=2\n");
-  EXPECT_EQ(w.saved_map(), "forest");  // key missing
+  EXPECT_EQ(HeightField::saved_map(), "forest");  // key missing
   write("[world]\nmap=\"snow\n");
-  EXPECT_EQ(w.saved_map(), "forest");  // damaged file
+  EXPECT_EQ(HeightField::saved_map(), "forest");  // damaged file
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST(GroundShader, FogFactorByViewDepth) {
   holder->environment->ambient_color = glm::vec3(1.0f);
   holder->environment->ambient_sky_contribution = 0.0f;
   World w;  // never added: fog_mat works without the set-up
-  auto mat = w.fog_mat("", {0, 0, 0, 1}, 1.0, 0.0);
+  auto mat = w.terrain.materials.fog_mat("", {0, 0, 0, 1}, 1.0, 0.0);
   mat->set_param("fog_col", glm::vec3(1.0f));
   mat->set_param("no_spec", 1.0f);
   auto* cam = root->add(std::make_unique<eng::Camera>("cam"));
@@ -49,7 +49,8 @@ TEST(GroundShader, FogFactorByViewDepth) {
 
   struct Case {
     float depth, f;
-  } cases[] = {{10, 0}, {39, 0}, {100, 0.03687f}, {170, 0.15625f}, {300, 0.5f}, {430, 0.84375f}, {559, 1.0f}, {900, 1.0f}};
+  } cases[] = {{10, 0},     {39, 0},         {100, 0.03687f}, {170, 0.15625f},
+               {300, 0.5f}, {430, 0.84375f}, {559, 1.0f},     {900, 1.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "depth " << c.depth);
     wall->set_position({0, 0, -c.depth});
@@ -83,15 +84,16 @@ TEST(GroundShader, SpawnViewShowsGroundFogAndFarField) {
 
   double x = w.start_xz.x, z = w.start_xz.y;
   for (int f = 0; f < 25; ++f) {
-    w._step_with_player({x, z}, 1.0 / 60.0);
+    w.step_around({x, z}, 1.0 / 60.0);
     s.end_frame();
   }
-  ASSERT_EQ(w.chunks.size(), 37u);
+  ASSERT_EQ(w.terrain.streamer.chunks().size(), 37u);
   auto* cam = s.root->add(std::make_unique<eng::Camera>("cam"));
   cam->far_plane = 1600.0f;
   cam->fov_deg = 68.0f;
   float eye_y = float(w.ground_at(x, z) + 3.0);
-  cam->transform = eng::Transform3D::looking_at({float(x), eye_y, float(z)}, {float(x) + 40.0f, eye_y - 4.0f, float(z) - 100.0f});
+  cam->transform = eng::Transform3D::looking_at({float(x), eye_y, float(z)},
+                                                {float(x) + 40.0f, eye_y - 4.0f, float(z) - 100.0f});
   cam->make_current();
   gl().renderer.render(*s.tree, 480, 270);
   eng::Image frame = gl().renderer.read_frame();

@@ -1,6 +1,5 @@
 // The offline tools: the biome map picture and its statistics, the normals audit.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <array>
@@ -25,7 +24,8 @@ struct ToolRun {
 };
 
 ToolRun run_tool(const std::string& name, const std::string& workspace) {
-  std::string cmd = "JAZIRA_WORKSPACE=" + workspace + " " + std::string(JAZIRA_BUILD_DIR) + "/" + name + " 2>&1";
+  std::string cmd =
+      "JAZIRA_WORKSPACE=" + workspace + " " + std::string(JAZIRA_BUILD_DIR) + "/" + name + " 2>&1";
   ToolRun r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -45,7 +45,8 @@ std::vector<std::string> lines_starting(const std::string& text, const std::stri
 }
 
 TEST(BiomeMapTool, WritesTheMapAndEveryStatistic) {
-  std::string ws = (std::filesystem::temp_directory_path() / ("jz_bm_" + std::to_string(::getpid()))).string();
+  std::string ws =
+      (std::filesystem::temp_directory_path() / ("jz_bm_" + std::to_string(::getpid()))).string();
   std::filesystem::remove_all(ws);
   ToolRun r = run_tool("jazira-biomemap", ws);
   ASSERT_EQ(r.status, 0) << r.out;

@@ -2,7 +2,6 @@
 // A game-like scene for the terrain tests: a root with a sun and the world, set up as the game
 // does it (inside add_child), with a fresh user data folder so the start map is the default.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,7 +12,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/nodes.h"
 #include "engine/scene/scene_tree.h"
-#include "terrain/world.h"
+#include "world/world.h"
 
 namespace jz::test {
 
@@ -48,7 +47,8 @@ struct WorldScene {
   void end_frame() { tree->step(0.0); }
 
   eng::RayHit ray_down(double x, double z, double from = 500.0, double to = -500.0) {
-    return eng::physics_world(*tree).intersect_ray({float(x), float(from), float(z)}, {float(x), float(to), float(z)});
+    return eng::physics_world(*tree).intersect_ray({float(x), float(from), float(z)},
+                                                   {float(x), float(to), float(z)});
   }
 };
 

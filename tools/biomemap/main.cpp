@@ -1,5 +1,5 @@
 // jazira-biomemap: renders the island's biome layout to a picture and prints statistics for
-// tuning the biome rules. Runs without a scene: the world is only asked its queries.
+// tuning the biome rules. Runs without a scene: only the world's height field is asked.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -7,7 +7,7 @@
 #include "engine/assets/image.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
-#include "terrain/world.h"
+#include "terrain/heightfield.h"
 #include "tools/biomemap/biome_stats.h"
 
 namespace {
@@ -17,8 +17,11 @@ constexpr double MAP_MIN = -900.0, MAP_SPAN = 1800.0;
 constexpr double CELL_M = MAP_SPAN / (MAP_PX - 1);
 constexpr int MARK_HALF = 3;
 
-constexpr glm::vec3 BIOME_COLORS[jz::BIOME_COUNT] = {
-    {0.1f, 0.28f, 0.62f}, {0.1f, 0.52f, 0.16f}, {0.55f, 0.62f, 0.22f}, {0.85f, 0.7f, 0.3f}, {0.95f, 0.97f, 1.0f}};
+constexpr glm::vec3 BIOME_COLORS[jz::BIOME_COUNT] = {{0.1f, 0.28f, 0.62f},
+                                                     {0.1f, 0.52f, 0.16f},
+                                                     {0.55f, 0.62f, 0.22f},
+                                                     {0.85f, 0.7f, 0.3f},
+                                                     {0.95f, 0.97f, 1.0f}};
 constexpr glm::dvec2 MARKS[] = {{0, 0}, {-440, -287}, {-320, 478}, {447, -223}, {841, 0}};
 constexpr glm::dvec2 SNOW_PROBE{403, -328};
 
@@ -26,24 +29,27 @@ double map_coord(int i) { return MAP_MIN + MAP_SPAN * i / (MAP_PX - 1); }
 
 int map_pixel(double v) { return int((v + 900.0) / MAP_SPAN * (MAP_PX - 1)); }
 
-void print_field_stats(const jz::World& w, const std::vector<int>& codes) {
+void print_field_stats(const jz::HeightField& w, const std::vector<int>& codes) {
   std::vector<double> f;
   for (int j = 0; j < MAP_PX; ++j)
     for (int i = 0; i < MAP_PX; ++i)
-      if (codes[size_t(j * MAP_PX + i)] != jz::B_OCEAN) f.push_back(w.biome_field(map_coord(i), map_coord(j)));
+      if (codes[size_t(j * MAP_PX + i)] != jz::B_OCEAN)
+        f.push_back(w.biome_field(map_coord(i), map_coord(j)));
   std::sort(f.begin(), f.end());
   eng::log("FTEST f=", eng::fixed(w.biome_field(100, 100), 4), " biome=", w.biome_at(100, 100));
-  eng::log("RAW bn(100,100)=", eng::fixed(w.bn.get_noise_2d(100, 100), 4), " bn(365,80)=",
-           eng::fixed(w.bn.get_noise_2d(365, 80), 4), " period=", w.bn.period, " seed=", w.bn.seed,
-           " oct=", w.bn.octaves);
+  const eng::FractalNoise& bn = w.biome_noise;
+  eng::log("RAW bn(100,100)=", eng::fixed(bn.get_noise_2d(100, 100), 4),
+           " bn(365,80)=", eng::fixed(bn.get_noise_2d(365, 80), 4), " period=", bn.period, " seed=", bn.seed,
+           " oct=", bn.octaves);
   if (f.empty()) return;
   using jz::biomemap::at_fraction;
-  eng::log("FIELD n=", f.size(), " min=", eng::fixed(f.front(), 3), " p30=", eng::fixed(at_fraction(f, 0.30), 3),
-           " p50=", eng::fixed(at_fraction(f, 0.50), 3), " p65=", eng::fixed(at_fraction(f, 0.65), 3),
-           " p85=", eng::fixed(at_fraction(f, 0.85), 3), " max=", eng::fixed(f.back(), 3));
+  eng::log("FIELD n=", f.size(), " min=", eng::fixed(f.front(), 3),
+           " p30=", eng::fixed(at_fraction(f, 0.30), 3), " p50=", eng::fixed(at_fraction(f, 0.50), 3),
+           " p65=", eng::fixed(at_fraction(f, 0.65), 3), " p85=", eng::fixed(at_fraction(f, 0.85), 3),
+           " max=", eng::fixed(f.back(), 3));
 }
 
-void print_snow_probe(const jz::World& w) {
+void print_snow_probe(const jz::HeightField& w) {
   eng::log("--- heights around the snow probe point (403,-328)");
   for (int z = int(SNOW_PROBE.y); z <= int(SNOW_PROBE.y) + 4; ++z) {
     std::string row = "z=" + std::to_string(z) + " : ";
@@ -53,7 +59,7 @@ void print_snow_probe(const jz::World& w) {
   }
 }
 
-void print_radials(const jz::World& w) {
+void print_radials(const jz::HeightField& w) {
   struct Dir {
     const char* name;
     double dx, dz;
@@ -74,8 +80,8 @@ void print_radials(const jz::World& w) {
 }  // namespace
 
 int main() {
-  jz::World w;
-  w._make_noises();
+  jz::HeightField w;
+  w.make_noises();
 
   eng::Image map = eng::Image::create(MAP_PX, MAP_PX, eng::Image::Format::RGB8);
   std::vector<int> codes(size_t(MAP_PX * MAP_PX));

@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/node.h"
 #include "terrain/mesh_audit.h"
-#include "terrain/world.h"
+#include "world/world.h"
 
 namespace {
 
@@ -17,18 +17,22 @@ int main() {
   auto root = std::make_unique<eng::Node>("root");
   auto* w = root->add(std::make_unique<jz::World>());
   w->set_name("World");
-  w->_make_noises();
-  w->_make_materials();
+  jz::Terrain& t = w->terrain;
+  t.field.make_noises();
+  t.materials.make_materials();
+  w->drops.make_materials();
+  w->forest.make_materials();
 
   // The island's centre, and the snow mountains around the probe point of the biome map.
-  const jz::ChunkKey centres[] = {{0, 0}, jz::World::chunk_key(403, -328)};
+  const jz::ChunkKey centres[] = {{0, 0}, jz::chunk_key(403, -328)};
   for (jz::ChunkKey c : centres)
     for (int dz = -BLOCK; dz <= BLOCK; ++dz)
       for (int dx = -BLOCK; dx <= BLOCK; ++dx)
-        if (!w->chunks.count({c.x + dx, c.y + dz})) w->_build_chunk(c.x + dx, c.y + dz);
-  w->_make_farfield();
-  w->_rebuild_farfield(0, 0);
-  w->_update_near_field(w->start_for("plains").x, w->start_for("plains").y);
+        w->ensure_chunk_at(jz::CHUNK * (c.cx + dx), jz::CHUNK * (c.cz + dz));
+  t.far_field.make_farfield();
+  t.far_field.rebuild_farfield(0, 0);
+  const glm::dvec2 plains = w->start_for("plains");
+  t.update_near_field(plains.x, plains.y);
 
   for (const jz::MeshAudit& a : jz::audit_meshes(root.get()))
     if (a.broken()) eng::log(a.line());

@@ -1,12 +1,14 @@
 // Box factories shared by the houses, the shop and the car, and the bounds of a node's meshes.
+#include "terrain/boxes.h"
+
 #include "engine/physics/bodies.h"
 #include "engine/physics/shape.h"
 #include "engine/render/nodes.h"
-#include "terrain/world.h"
 
 namespace jz {
 
-eng::MeshInstance* World::_box_at(eng::Node* parent, glm::vec3 size, glm::vec3 pos, std::shared_ptr<eng::Material> mat) {
+eng::MeshInstance* box_at(eng::Node* parent, glm::vec3 size, glm::vec3 pos,
+                          std::shared_ptr<eng::Material> mat) {
   auto* mi = parent->add(std::make_unique<eng::MeshInstance>("Box"));
   mi->mesh = eng::make_box(size);
   mi->material_override = std::move(mat);
@@ -14,7 +16,7 @@ eng::MeshInstance* World::_box_at(eng::Node* parent, glm::vec3 size, glm::vec3 p
   return mi;
 }
 
-eng::CollisionShape* World::_col_box(eng::StaticBody* body, glm::vec3 size, glm::vec3 pos) {
+eng::CollisionShape* col_box(eng::StaticBody* body, glm::vec3 size, glm::vec3 pos) {
   auto cs = std::make_unique<eng::CollisionShape>(eng::make_box_shape(size * 0.5f), "Box");
   cs->set_position(pos);
   auto* raw = body->add(std::move(cs));
@@ -22,7 +24,7 @@ eng::CollisionShape* World::_col_box(eng::StaticBody* body, glm::vec3 size, glm:
   return raw;
 }
 
-eng::AABB World::_child_aabb(eng::Node* root) {
+eng::AABB child_aabb(eng::Node* root) {
   eng::AABB box;
   for (const auto& c : root->children())
     if (auto* mi = dynamic_cast<eng::MeshInstance*>(c.get()); mi && mi->mesh)

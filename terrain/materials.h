@@ -1,0 +1,70 @@
+#pragma once
+// The fog-aware materials of the world: the ground shader's factory, the texture loaders and
+// average colours, the biome mask, and the terrain's own materials. The factory also works
+// without a world's set-up, so other scenes can borrow it.
+#include <glm/glm.hpp>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+class Image;
+class ShaderMaterial;
+class Texture;
+}  // namespace eng
+
+namespace jz {
+
+class HeightField;
+
+// Fog of every world shader.
+inline constexpr glm::vec3 FOG_COL{0.72f, 0.82f, 0.91f};
+inline constexpr double FOG_BEGIN = 40.0;
+inline constexpr double FOG_END = 560.0;
+
+// Biome mask over the island.
+inline constexpr int BMASK_RES = 512;
+inline constexpr double BMASK_SIZE = 2200.0;
+inline constexpr double BMASK_ORIGIN = -1100.0;
+
+class TerrainMaterials {
+ public:
+  explicit TerrainMaterials(const HeightField& field);
+
+  // The ground of the chunks and the near field, sand, high snow, and the snow lumps.
+  std::shared_ptr<eng::ShaderMaterial> mat_terrain, mat_sand, mat_snow, mat_drift2;
+
+  // The terrain's materials, the ground's biome mask among them (set-up step 2).
+  void make_materials();
+
+  // A new ground-shader material; tex, nrm and rgh name files in ui/ (empty: none).
+  std::shared_ptr<eng::ShaderMaterial> fog_mat(const std::string& tex, glm::vec4 tint, double rough,
+                                               double use_tex, const std::string& nrm = "",
+                                               const std::string& rgh = "", double fb = -1.0,
+                                               double fe = -1.0);
+  // The texture imported for a project-relative path, or none.
+  static std::shared_ptr<eng::Texture> load_tex(const std::string& path);
+  // The imported texture, else the decoded file; none (logged) when neither works.
+  static std::shared_ptr<eng::Texture> raw_tex(const std::string& path);
+  // The average colour of ui/<name>, dimmed; computed once and logged.
+  std::optional<glm::vec3> avg_cache(const std::string& name);
+  // The mask's texels: red where the biome is desert, green where it is snow.
+  static eng::Image biome_mask_image(const HeightField& field);
+
+  // Every fog-aware material made so far, for switching fog on all of them; materials of
+  // freed content drop out.
+  const std::vector<std::weak_ptr<eng::ShaderMaterial>>& all_mats() const { return all_mats_; }
+
+ private:
+  static glm::vec3 _img_avg(const eng::Image& img);
+  void _make_biome_mask();
+
+  const HeightField& field_;
+  std::vector<std::weak_ptr<eng::ShaderMaterial>> all_mats_;
+  std::map<std::string, glm::vec3> avg_cache_;
+  std::shared_ptr<eng::Texture> bmask_tex_;
+};
+
+}  // namespace jz

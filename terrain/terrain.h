@@ -1,0 +1,42 @@
+#pragma once
+// The terrain part of the world: the height field, its materials, the streamed chunks, the far
+// field, the near-field patch, the ground detail and the water, all under one root node.
+#include <glm/glm.hpp>
+
+#include "terrain/chunks.h"
+#include "terrain/detail.h"
+#include "terrain/farfield.h"
+#include "terrain/heightfield.h"
+#include "terrain/materials.h"
+#include "terrain/nearfield.h"
+#include "terrain/water.h"
+
+namespace eng {
+class Object3D;
+}
+
+namespace jz {
+
+class Terrain {
+ public:
+  // Nodes go under root; world_origin is the world's (always zero) offset.
+  Terrain(eng::Object3D& root, const glm::vec3& world_origin);
+
+  HeightField field;
+  TerrainMaterials materials;
+  ChunkStreamer streamer;
+  FarField far_field;
+  NearField near_field;
+  GroundDetail detail;
+  Water water;
+
+  // Walkable height: the near-field surface where it covers the point, never below sea level.
+  double ground_at(double x, double z) const;
+  // The near-field patch around (px, pz) and, when it is rebuilt over land, its grass.
+  void update_near_field(double px, double pz);
+  // The terrain's share of a frame around the focus at p: water, far field, chunks, snow
+  // lumps, near field and grass.
+  void follow(glm::dvec2 p);
+};
+
+}  // namespace jz

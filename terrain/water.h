@@ -1,0 +1,29 @@
+#pragma once
+// The sea: one large waving plane at sea level that follows the focus.
+namespace eng {
+class MeshInstance;
+class Object3D;
+}  // namespace eng
+
+namespace jz {
+
+inline constexpr double WATER_SIZE = 4000.0;
+inline constexpr int WATER_SUBDIV = 24;
+
+class Water {
+ public:
+  explicit Water(eng::Object3D& root);
+
+  // The plane "Water" at (0, SEA_Y, 0) under root.
+  void make_water();
+  // Moves the plane under (px, pz).
+  void follow(double px, double pz);
+
+  eng::MeshInstance* water() const { return water_; }
+
+ private:
+  eng::Object3D& root_;
+  eng::MeshInstance* water_ = nullptr;
+};
+
+}  // namespace jz
