@@ -144,7 +144,7 @@ void Forest::kill_tree(const std::shared_ptr<TreeRecord>& t) {
   const float s = float(t->s);
   auto log = std::make_unique<FallingLog>(t->pos + glm::vec3(0.0f, LOG_LIFT * s, 0.0f), t->s);
   log->mesh = eng::make_cylinder(LOG_TOP_R * s, LOG_BOTTOM_R * s, LOG_LENGTH * s, LOG_SIDES);
-  log->material_override = mat_trunk;
+  log->material_override = mat_trunk_;
   root_.add(std::move(log));
 
   eng::Pcg32& u = eng::global_rng();

@@ -18,14 +18,14 @@ Drops::Drops(eng::Object3D& root, TerrainMaterials& materials, EventQueue& event
     : root_(root), materials_(materials), events_(events), focus_(focus) {}
 
 void Drops::make_materials() {
-  mat_wood = materials_.fog_mat("", {0.62f, 0.45f, 0.24f, 1.0f}, 0.8, 0.0);
-  mat_stone = materials_.fog_mat("tex_stone.png", {1, 1, 1, 1}, 0.9, 1.0);
+  mat_wood_ = materials_.fog_mat("", {0.62f, 0.45f, 0.24f, 1.0f}, 0.8, 0.0);
+  mat_stone_ = materials_.fog_mat("tex_stone.png", {1, 1, 1, 1}, 0.9, 1.0);
 }
 
 void Drops::spawn_drop(glm::vec3 pos, int amount, const std::string& kind) {
   auto cube = std::make_unique<eng::MeshInstance>(kind == "wood" ? "WoodDrop" : "StoneDrop");
   cube->mesh = eng::make_box(glm::vec3(DROP_EDGE));
-  cube->material_override = kind == "wood" ? mat_wood : mat_stone;
+  cube->material_override = kind == "wood" ? mat_wood_ : mat_stone_;
   cube->set_position(pos);
   auto* node = root_.add(std::move(cube));
 

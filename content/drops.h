@@ -36,8 +36,6 @@ class Drops {
   // Cubes go under root; a pick-up posts Collected to events.
   Drops(eng::Object3D& root, TerrainMaterials& materials, EventQueue& events, const Focus& focus);
 
-  std::shared_ptr<eng::ShaderMaterial> mat_wood, mat_stone;
-
   void make_materials();
   // A drop at pos; the 41st pushes out the oldest without crediting it.
   void spawn_drop(glm::vec3 pos, int amount, const std::string& kind = "wood");
@@ -52,6 +50,7 @@ class Drops {
   TerrainMaterials& materials_;
   EventQueue& events_;
   const Focus& focus_;
+  std::shared_ptr<eng::ShaderMaterial> mat_wood_, mat_stone_;
   std::vector<std::shared_ptr<DropRecord>> drops_;
 };
 

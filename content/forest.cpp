@@ -30,12 +30,12 @@ Forest::Forest(eng::Object3D& root, Terrain& terrain, Population& population, Dr
 
 void Forest::make_materials() {
   TerrainMaterials& m = terrain_.materials;
-  mat_drift = m.fog_mat("", {0.88f, 0.9f, 0.96f, 1.0f}, 0.95, 0.0);
-  mat_trunk = m.fog_mat("pbr_bark_c.jpg", {0.95f, 0.92f, 0.88f, 1.0f}, 0.95, 1.0, "pbr_bark_n.jpg");
-  mat_trunk->set_param("nrm_depth", 0.55f);
-  mat_trunk->set_param("no_vcol", 0.0f);
+  mat_drift_ = m.fog_mat("", {0.88f, 0.9f, 0.96f, 1.0f}, 0.95, 0.0);
+  mat_trunk_ = m.fog_mat("pbr_bark_c.jpg", {0.95f, 0.92f, 0.88f, 1.0f}, 0.95, 1.0, "pbr_bark_n.jpg");
+  mat_trunk_->set_param("nrm_depth", 0.55f);
+  mat_trunk_->set_param("no_vcol", 0.0f);
   if (!shadow_sh_) shadow_sh_ = eng::Shader::from_file(SHADOW_SHADER);
-  mat_tshadow = std::make_shared<eng::ShaderMaterial>(shadow_sh_);
+  mat_tshadow_ = std::make_shared<eng::ShaderMaterial>(shadow_sh_);
 }
 
 void Forest::build_tree_variants() {

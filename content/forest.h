@@ -61,8 +61,6 @@ class Forest {
   Forest(eng::Object3D& root, Terrain& terrain, Population& population, Drops& drops, EventQueue& events,
          const glm::vec3& sun_dir);
 
-  std::shared_ptr<eng::ShaderMaterial> mat_drift, mat_trunk;
-  std::shared_ptr<eng::Material> mat_tshadow;
   // World-wide lists of the live trees and rocks, in placement order.
   std::vector<std::shared_ptr<TreeRecord>> trees;
   std::vector<std::shared_ptr<RockRecord>> rocks;
@@ -96,6 +94,8 @@ class Forest {
   Drops& drops_;
   EventQueue& events_;
   const glm::vec3& sun_dir_;
+  std::shared_ptr<eng::ShaderMaterial> mat_drift_, mat_trunk_;
+  std::shared_ptr<eng::Material> mat_tshadow_;
   std::vector<std::shared_ptr<eng::Mesh>> tree_variants_;
   std::vector<double> tree_variant_heights_;
   std::shared_ptr<eng::Shader> shadow_sh_;

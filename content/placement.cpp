@@ -164,7 +164,7 @@ void Forest::spawn_rocks(ChunkRecord& c, int cx, int cz) {
     auto* node = root_.add(std::make_unique<eng::MeshInstance>(drift ? "Drift" : "Rock"));
     node->mesh = eng::make_sphere(1.1f, 1.5f, 10, 5);
     if (drift) {
-      node->material_override = mat_drift;
+      node->material_override = mat_drift_;
     } else {
       const float r = float(rng.uniform(0.78, 1.14)), g = float(rng.uniform(0.76, 1.1)),
                   bl = float(rng.uniform(0.72, 1.06));

@@ -67,7 +67,7 @@ void Forest::build_tree_shadows(ChunkRecord& c) {
   if (m.positions.empty()) return;
 
   auto mesh = std::make_shared<eng::Mesh>();
-  mesh->add_surface(std::move(m), mat_tshadow);
+  mesh->add_surface(std::move(m), mat_tshadow_);
   auto* mi = c.node->add(std::make_unique<eng::MeshInstance>("TreeShadows"));
   mi->mesh = mesh;
   mi->cast_shadow = eng::ShadowCasting::Off;

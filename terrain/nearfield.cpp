@@ -119,9 +119,32 @@ bool NearField::update_near_field(double px, double pz) {
   }
   nf_node_->visible = true;
 
-  // Heights: the true height at the border, relief and coarse-grid lift from 10 m inside it.
+  std::vector<double> rel, fade;
+  _patch_heights(rel, fade);
+  eng::MeshArrays m;
+  std::vector<glm::vec3> coll;
+  _patch_surface(rel, fade, m, coll);
+
+  ChunkKey pc = chunk_key(px, pz);
+  if (!nf_mi_) nf_mi_ = nf_node_->add(std::make_unique<eng::MeshInstance>("NFMesh"));
+  nf_mi_->cast_shadow = eng::ShadowCasting::On;
+  nf_mi_->mesh = make_terrain_mesh(std::move(m), chunks_.chunk_material(pc.cx, pc.cz));
+
+  if (!nf_body_) {
+    nf_body_ = nf_node_->add(std::make_unique<eng::StaticBody>("NFBody"));
+    nf_shape_ = nf_body_->add(std::make_unique<eng::CollisionShape>(nullptr, "NFColl"));
+  }
+  nf_shape_->shape = eng::make_concave_shape(coll);
+  nf_body_->refresh();
+  return true;
+}
+
+// The true height at the border; from 10 m inside it on, the relief and the coarse-grid lift.
+// rel and fade get each grid point's faded relief and its fade.
+void NearField::_patch_heights(std::vector<double>& rel, std::vector<double>& fade) {
   const int P = NF_POINTS;
-  std::vector<double> rel(size_t(P * P)), fade(size_t(P * P));
+  rel.assign(size_t(P * P), 0.0);
+  fade.assign(size_t(P * P), 0.0);
   // The chunk-grid heights under the patch, each sampled once.
   const double ci0 = std::floor(nf_x0_ / CELL) - 1, cj0 = std::floor(nf_z0_ / CELL) - 1;
   constexpr int CN = int(NF_SIZE / CELL) + 4;
@@ -153,9 +176,13 @@ bool NearField::update_near_field(double px, double pz) {
       sum += h;
     }
   nf_avg_ = sum / double(P * P);
+}
 
-  eng::MeshArrays m;
-  std::vector<glm::vec3> coll;
+// Two triangles per cell, split on the p00-p11 diagonal, and the same for collision; cells
+// under a flattening pad stay open.
+void NearField::_patch_surface(const std::vector<double>& rel, const std::vector<double>& fade,
+                               eng::MeshArrays& m, std::vector<glm::vec3>& coll) const {
+  const int P = NF_POINTS;
   const float uvk = float(1.0 / NF_UV_SCALE);
   auto vert = [&](glm::vec3 p, glm::vec3 n, glm::vec4 c) {
     m.positions.push_back(p);
@@ -196,19 +223,6 @@ bool NearField::update_near_field(double px, double pz) {
       vert(p00, b00, c00), vert(p01, b01, c01), vert(p11, b11, c11);
       coll.insert(coll.end(), {p00, p10, p11, p00, p11, p01});
     }
-
-  ChunkKey pc = chunk_key(px, pz);
-  if (!nf_mi_) nf_mi_ = nf_node_->add(std::make_unique<eng::MeshInstance>("NFMesh"));
-  nf_mi_->cast_shadow = eng::ShadowCasting::On;
-  nf_mi_->mesh = make_terrain_mesh(std::move(m), chunks_.chunk_material(pc.cx, pc.cz));
-
-  if (!nf_body_) {
-    nf_body_ = nf_node_->add(std::make_unique<eng::StaticBody>("NFBody"));
-    nf_shape_ = nf_body_->add(std::make_unique<eng::CollisionShape>(nullptr, "NFColl"));
-  }
-  nf_shape_->shape = eng::make_concave_shape(coll);
-  nf_body_->refresh();
-  return true;
 }
 
 }  // namespace jz

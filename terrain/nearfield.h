@@ -5,6 +5,7 @@
 #include <vector>
 
 namespace eng {
+struct MeshArrays;
 class CollisionShape;
 class MeshInstance;
 class Object3D;
@@ -57,6 +58,9 @@ class NearField {
   double nf_amp() const { return nf_amp_; }
 
  private:
+  void _patch_heights(std::vector<double>& rel, std::vector<double>& fade);
+  void _patch_surface(const std::vector<double>& rel, const std::vector<double>& fade, eng::MeshArrays& m,
+                      std::vector<glm::vec3>& coll) const;
   glm::vec3 _nf_coarse_normal(double x, double z) const;
   glm::vec4 _nf_col(double x, double z, double h, double ny, double rel, double fd) const;
 

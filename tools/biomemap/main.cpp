@@ -37,10 +37,10 @@ void print_field_stats(const jz::HeightField& w, const std::vector<int>& codes) 
         f.push_back(w.biome_field(map_coord(i), map_coord(j)));
   std::sort(f.begin(), f.end());
   eng::log("FTEST f=", eng::fixed(w.biome_field(100, 100), 4), " biome=", w.biome_at(100, 100));
-  const eng::FractalNoise& bn = w.biome_noise;
-  eng::log("RAW bn(100,100)=", eng::fixed(bn.get_noise_2d(100, 100), 4),
-           " bn(365,80)=", eng::fixed(bn.get_noise_2d(365, 80), 4), " period=", bn.period, " seed=", bn.seed,
-           " oct=", bn.octaves);
+  const eng::FractalNoise& noise = w.biome_noise;
+  eng::log("RAW bn(100,100)=", eng::fixed(noise.get_noise_2d(100, 100), 4),
+           " bn(365,80)=", eng::fixed(noise.get_noise_2d(365, 80), 4), " period=", noise.period,
+           " seed=", noise.seed, " oct=", noise.octaves);
   if (f.empty()) return;
   using jz::biomemap::at_fraction;
   eng::log("FIELD n=", f.size(), " min=", eng::fixed(f.front(), 3),
