@@ -51,6 +51,7 @@ class Shots : public eng::Node {
 
   // The modes' common opening: waits wait_s so that the ground streams in and the player lands,
   // then checks what the mode needs; with a part missing it prints "<tag> no <parts>" and ends.
+  // Bind the result before testing it: GCC 12 loses a task co_awaited inside an if condition.
   eng::Task<Cast> open(std::string_view tag, Needs needs, double wait_s = 2.5);
 
   // Shared steps of the modes.
