@@ -1,16 +1,11 @@
 #pragma once
-// The capture modes that are built, found by name ("run", "run_horizon", ...).
-#include <string_view>
-
+// The capture modes that are built; mode_table.h lists them with their flags.
 #include "engine/core/task.h"
 
 namespace jz {
 
 class Shots;
 using ModeFn = eng::Task<> (*)(Shots&);
-
-// Null for a mode that is not built yet.
-ModeFn find_mode(std::string_view name);
 
 // The main screenshot tour (--shots, --shots2, or no other mode flag).
 eng::Task<> run_tour(Shots& s);

@@ -58,20 +58,15 @@ std::string weapon_of(Shots& s) { return s.player()->weapon.empty() ? "hands" : 
 }  // namespace
 
 eng::Task<> run_chop(Shots& s) {
-  co_await s._w(2.5);
-  World* w = s.world();
-  Player* p = s.player();
-  if (!w || !p) {
-    eng::log("CHOP no world or player");
-    s.end();
-    co_return;
-  }
+  const Cast cast = co_await s.open("CHOP", {.world = true, .player = true});
+  if (!cast) co_return;
+  World* w = cast.world;
+  Player* p = cast.player;
   co_await s._teleport(FOREST_X, FOREST_Z);
   co_await s._w(1.0);
   std::shared_ptr<TreeRecord> tree = nearest_tree_to_player(s);
   if (!tree) {
-    eng::log("CHOP no tree found, trees=", w->forest.trees.size());
-    s.end();
+    s.end_missing("CHOP no tree found, trees=" + std::to_string(w->forest.trees.size()));
     co_return;
   }
   eng::log("CHOP nearest dist=", eng::fixed(dist_to(s, *tree), 2), " hp=", eng::fixed(tree->hp, 2),
@@ -107,21 +102,16 @@ eng::Task<> run_chop(Shots& s) {
 }
 
 eng::Task<> run_chopshot(Shots& s) {
-  co_await s._w(2.5);
-  World* w = s.world();
-  Player* p = s.player();
-  if (!w || !p) {
-    eng::log("CHOPSHOT no world or player");
-    s.end();
-    co_return;
-  }
+  const Cast cast = co_await s.open("CHOPSHOT", {.world = true, .player = true});
+  if (!cast) co_return;
+  World* w = cast.world;
+  Player* p = cast.player;
   co_await s._teleport(FOREST_X, FOREST_Z);
   co_await s._w(1.2);
   if (HUD* h = s.hud()) h->set_wood(0);
   std::shared_ptr<TreeRecord> tree = nearest_tree_to_player(s);
   if (!tree) {
-    eng::log("CHOPSHOT no tree");
-    s.end();
+    s.end_missing("CHOPSHOT no tree");
     co_return;
   }
   co_await s._teleport(tree->pos.x - 1.9, tree->pos.z);

@@ -56,16 +56,16 @@ std::string counts_text(const FrameCounts& c) {
          " ms_per_frame=" + eng::fixed(c.ms, 3) + " fps=" + eng::fixed(c.ms > 0 ? 1000.0 / c.ms : 0.0, 2);
 }
 
-std::string material_text(const eng::MeshInstance& mi) {
-  std::shared_ptr<eng::Material> m = mi.material_override;
-  if (!m && mi.mesh && mi.mesh->surface_count() > 0) m = mi.mesh->surface_material(0);
-  if (auto* sm = dynamic_cast<eng::StandardMaterial*>(m.get())) {
-    glm::vec4 c = sm->albedo_color;
+std::string material_text(const eng::MeshInstance& mesh) {
+  std::shared_ptr<eng::Material> m = mesh.material_override;
+  if (!m && mesh.mesh && mesh.mesh->surface_count() > 0) m = mesh.mesh->surface_material(0);
+  if (auto* standard = dynamic_cast<eng::StandardMaterial*>(m.get())) {
+    glm::vec4 c = standard->albedo_color;
     return "standard(" + eng::fixed(c.r, 2) + "," + eng::fixed(c.g, 2) + "," + eng::fixed(c.b, 2) +
-           (sm->albedo_texture ? ",tex" : "") + ")";
+           (standard->albedo_texture ? ",tex" : "") + ")";
   }
-  if (auto* shm = dynamic_cast<eng::ShaderMaterial*>(m.get()))
-    return "shader(" + (shm->shader() ? shm->shader()->name() : std::string("none")) + ")";
+  if (auto* shader = dynamic_cast<eng::ShaderMaterial*>(m.get()))
+    return "shader(" + (shader->shader() ? shader->shader()->name() : std::string("none")) + ")";
   return "none";
 }
 
@@ -91,22 +91,18 @@ void log_meshes_in_patch(World& w, const eng::Camera& cam, glm::vec2 viewport) {
     if (!meets || ext.x >= PATCH_MAX_EXTENT || ext.y >= PATCH_MAX_EXTENT) return;
     const eng::Node* parent = mi->parent();
     eng::log("MESHIN rect=(", eng::fixed(lo.x, 0), ",", eng::fixed(lo.y, 0), ",", eng::fixed(ext.x, 0), ",",
-             eng::fixed(ext.y, 0), ") world=", box.center(), " size=", box.size(), " mat=", material_text(*mi),
-             " parent=", parent ? parent->name() : std::string("none"));
+             eng::fixed(ext.y, 0), ") world=", box.center(), " size=", box.size(),
+             " mat=", material_text(*mi), " parent=", parent ? parent->name() : std::string("none"));
   });
 }
 
 }  // namespace
 
 eng::Task<> run_shoptest(Shots& s) {
-  co_await s._w(3.0);
-  Player* p = s.player();
-  HUD* h = s.hud();
-  if (!p || !h) {
-    eng::log("SHOPTEST no player or HUD");
-    s.end();
-    co_return;
-  }
+  const Cast cast = co_await s.open("SHOPTEST", {.player = true, .hud = true}, 3.0);
+  if (!cast) co_return;
+  Player* p = cast.player;
+  HUD* h = cast.hud;
   s.place(0.0, 0.0);
   set_camera(*p, 0.0f, -0.12f, 6.0f);
   h->set_wood(30);
@@ -136,14 +132,10 @@ eng::Task<> run_shoptest(Shots& s) {
 }
 
 eng::Task<> run_perf(Shots& s) {
-  co_await s._w(2.0);
-  World* w = s.world();
-  Player* p = s.player();
-  if (!w || !p) {
-    eng::log("PERF no world or player");
-    s.end();
-    co_return;
-  }
+  const Cast cast = co_await s.open("PERF", {.world = true, .player = true}, 2.0);
+  if (!cast) co_return;
+  World* w = cast.world;
+  Player* p = cast.player;
   w->village.lamp_budget = PERF_LAMPS_ON;
   eng::log("PERF omni_count=", w->village.house_lamps.size());
   co_await s._teleport(15.0, -24.0);
@@ -155,11 +147,10 @@ eng::Task<> run_perf(Shots& s) {
   co_await s._w(0.3);
   const double ms_off = co_await s.mean_frame_ms(LAMP_FRAMES);
   w->village.lamp_budget = PERF_LAMPS_AFTER;
-  const std::string lamps = "PERF lamps_on_budget=" + std::to_string(PERF_LAMPS_ON) +
-                            " ms_per_frame=" + eng::fixed(ms_on, 3) +
-                            " | lamps_off_budget=" + std::to_string(PERF_LAMPS_OFF) +
-                            " ms_per_frame=" + eng::fixed(ms_off, 3) +
-                            " | lamp_nodes=" + std::to_string(w->village.house_lamps.size());
+  const std::string lamps =
+      "PERF lamps_on_budget=" + std::to_string(PERF_LAMPS_ON) + " ms_per_frame=" + eng::fixed(ms_on, 3) +
+      " | lamps_off_budget=" + std::to_string(PERF_LAMPS_OFF) + " ms_per_frame=" + eng::fixed(ms_off, 3) +
+      " | lamp_nodes=" + std::to_string(w->village.house_lamps.size());
   eng::log(lamps);
 
   const FrameCounts base = co_await frame_counts(s);

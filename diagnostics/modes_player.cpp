@@ -26,10 +26,6 @@ constexpr double SINK_FAIL_DEPTH = 1.2;
 constexpr int CLIP_JUMPS = 8;
 constexpr int CLIP_SLOPE_JUMPS = 4;
 
-bool has_arg(const Shots& s, std::string_view flag) {
-  return (s.main ? s.main->args() : eng::process_args()).has(flag);
-}
-
 std::string xz_text(glm::vec3 p) { return eng::fixed(p.x, 2) + "," + eng::fixed(p.z, 2); }
 
 // Sink bookkeeping of one sink test: the worst sink and whether any sample failed.
@@ -67,10 +63,10 @@ struct SinkLog {
 // Camera-relative move input for a world direction (x, z).
 glm::vec2 move_toward(const Player& p, glm::vec2 world_dir) {
   float y = p.cam_yaw;
-  return {world_dir.x * std::cos(y) - world_dir.y * std::sin(y), -world_dir.x * std::sin(y) - world_dir.y * std::cos(y)};
+  return {world_dir.x * std::cos(y) - world_dir.y * std::sin(y),
+          -world_dir.x * std::sin(y) - world_dir.y * std::cos(y)};
 }
 
-// The static body among the world's children nearest the player whose first child is a box.
 // The first box of the static body nearest the player whose first shape is a box, found
 // anywhere under the world (house and shop walls hang under their buildings' roots).
 eng::CollisionShape* nearest_box(World& w, glm::vec3 from) {
@@ -94,7 +90,7 @@ glm::vec3 box_half_size(const eng::CollisionShape& shape) {
   return {h.x(), h.y(), h.z()};
 }
 
-std::string hit_y_text(const eng::RayHit& h) { return h.hit ? eng::fixed(h.position.y, 2) : "null"; }
+std::string hit_height_text(const eng::RayHit& h) { return h.hit ? eng::fixed(h.position.y, 2) : "null"; }
 
 }  // namespace
 
@@ -105,7 +101,7 @@ eng::Task<> clip_test(Shots& s) {
     eng::log("CLIP_TEST skipped no_world_or_player");
     co_return;
   }
-  const bool short_run = has_arg(s, "--clip2");
+  const bool short_run = s.args().has("--clip2");
   const glm::vec3 start = p->global_position();
   SinkLog sink{s};
 
@@ -155,7 +151,8 @@ eng::Task<> clip_test(Shots& s) {
 }
 
 eng::Task<> run_cliptest(Shots& s) {
-  co_await s._w(3.0);
+  const Cast cast = co_await s.open("CLIPTEST", {.world = true, .player = true}, 3.0);
+  if (!cast) co_return;
   s.place(0.0, 0.0);
   co_await s._w(1.5);
   co_await clip_test(s);
@@ -164,19 +161,21 @@ eng::Task<> run_cliptest(Shots& s) {
 }
 
 eng::Task<> run_jump(Shots& s) {
-  co_await s._w(2.5);
-  Player* p = s.player();
-  if (!p) {
-    eng::log("JUMP no player");
-    s.end();
-    co_return;
-  }
-  auto state = [p] {
-    return "vy=" + eng::fixed(p->vel.y, 2) + " y=" + eng::fixed(p->global_position().y, 2) +
-           " floor=" + eng::boolword(p->is_on_floor());
-  };
-  eng::log("J before floor=", p->is_on_floor(), " y=", eng::fixed(p->global_position().y, 2), " q=", p->jump_q);
+  const Cast cast = co_await s.open("JUMP", {.player = true});
+  if (!cast) co_return;
+  Player* p = cast.player;
+  eng::log("J before floor=", p->is_on_floor(), " y=", eng::fixed(p->global_position().y, 2),
+           " q=", p->jump_q);
   p->jump();
+  // The queued jump takes off on the next physics tick; a late frame may run several ticks, so
+  // each line also says how long the player has really been in the air.
+  const uint64_t queued_at = s.tree()->physics_frame_count();
+  auto state = [&] {
+    const uint64_t ticks = s.tree()->physics_frame_count() - queued_at;
+    const double air = ticks > 0 ? double(ticks - 1) * eng::SceneTree::PHYSICS_DT : 0.0;
+    return "vy=" + eng::fixed(p->vel.y, 2) + " y=" + eng::fixed(p->global_position().y, 2) +
+           " floor=" + eng::boolword(p->is_on_floor()) + " air=" + eng::fixed(air, 3);
+  };
   eng::log("J queued q=", p->jump_q);
   co_await s._w(0.1);
   eng::log("J t=0.1 ", state());
@@ -192,14 +191,10 @@ eng::Task<> run_jump(Shots& s) {
 }
 
 eng::Task<> run_collide(Shots& s) {
-  co_await s._w(2.5);
-  Player* p = s.player();
-  World* w = s.world();
-  if (!p || !w) {
-    eng::log("COL no world or player");
-    s.end();
-    co_return;
-  }
+  const Cast cast = co_await s.open("COL", {.world = true, .player = true});
+  if (!cast) co_return;
+  Player* p = cast.player;
+  World* w = cast.world;
   co_await s._teleport(15.0, -24.6);
   co_await s._w(0.6);
 
@@ -214,20 +209,22 @@ eng::Task<> run_collide(Shots& s) {
     deepest = std::min(deepest, double(q.y) - w->height_at(q.x, q.z));
   }
 
-  eng::PhysicsWorld& pw = eng::physics_world(*s.tree());
+  eng::PhysicsWorld& physics = eng::physics_world(*s.tree());
   glm::vec3 feet = p->global_position();
-  eng::RayHit hit = pw.intersect_ray(feet + glm::vec3(0, 6, 0), feet - glm::vec3(0, 3, 0), {p}, RAY_ALL_LAYERS, true, true);
-  eng::CollisionShape* nfc = w->terrain.near_field.nf_shape();
-  eng::log("COL nfc=", nfc ? nfc->name() : std::string("null"), " cls=", nfc ? "CollisionShape" : "null");
-  if (nfc && nfc->body()) {
-    eng::RayHit bare = pw.intersect_ray(feet + glm::vec3(0, 6, 0), feet - glm::vec3(0, 3, 0), {p, nfc->body()},
-                                        RAY_ALL_LAYERS, true, true);
-    eng::log("COL surface_without_nearfield=", hit_y_text(bare),
+  eng::RayHit hit = physics.intersect_ray(feet + glm::vec3(0, 6, 0), feet - glm::vec3(0, 3, 0), {p},
+                                          RAY_ALL_LAYERS, true, true);
+  eng::CollisionShape* near_field = w->terrain.near_field.nf_shape();
+  eng::log("COL nfc=", near_field ? near_field->name() : std::string("null"),
+           " cls=", near_field ? "CollisionShape" : "null");
+  if (near_field && near_field->body()) {
+    eng::RayHit bare = physics.intersect_ray(feet + glm::vec3(0, 6, 0), feet - glm::vec3(0, 3, 0),
+                                             {p, near_field->body()}, RAY_ALL_LAYERS, true, true);
+    eng::log("COL surface_without_nearfield=", hit_height_text(bare),
              " collider=", bare.collider ? bare.collider->name() : std::string("null"));
   }
   double analytic = w->height_at(feet.x, feet.z);
   eng::log("COL drop deepest_analytic=", eng::fixed(deepest, 2), " feet_y=", eng::fixed(feet.y, 2),
-           " analytic=", eng::fixed(analytic, 2), " raycast_surface=", hit_y_text(hit),
+           " analytic=", eng::fixed(analytic, 2), " raycast_surface=", hit_height_text(hit),
            " feet_minus_surface=", hit.hit ? eng::fixed(feet.y - hit.position.y, 2) : std::string("null"));
 
   // Wall run: straight ahead at run speed.
@@ -244,8 +241,8 @@ eng::Task<> run_collide(Shots& s) {
   p->set_move(0.0f, 0.0f);
 
   eng::CollisionShape* box = nearest_box(*w, p->global_position());
-  eng::log("COLWALL box=", box ? box->parent()->name() : std::string("null"),
-           " dist=", box ? eng::fixed(glm::distance(box->global_position(), p->global_position()), 2) : "null");
+  eng::log("COLWALL box=", box ? box->parent()->name() : std::string("null"), " dist=",
+           box ? eng::fixed(glm::distance(box->global_position(), p->global_position()), 2) : "null");
   if (box) {
     const glm::vec3 centre = box->global_position();
     auto flat_dist = [&] {
@@ -277,14 +274,10 @@ eng::Task<> run_collide(Shots& s) {
 }
 
 eng::Task<> run_stress(Shots& s) {
-  co_await s._w(3.0);
-  Player* p = s.player();
-  World* w = s.world();
-  if (!p || !w) {
-    eng::log("STRESS no world or player");
-    s.end();
-    co_return;
-  }
+  const Cast cast = co_await s.open("STRESS", {.world = true, .player = true}, 3.0);
+  if (!cast) co_return;
+  Player* p = cast.player;
+  World* w = cast.world;
   s.place(0.0, 0.0);
   constexpr double STEP = 0.033, DURATION = 45.0;
   glm::vec2 dir(0.0f, 1.0f);
@@ -304,11 +297,11 @@ eng::Task<> run_stress(Shots& s) {
       worst_mem = std::max(worst_mem, mem);
       eng::App* app = eng::App::instance();
       glm::vec3 q = p->global_position();
-      eng::log("STRESS t=", sec, " chunks=", w->terrain.streamer.chunks().size(), " q=", w->terrain.streamer.queue().size(), " trees=", w->forest.trees.size(),
-               " animals=", w->population.animals.size(), " drops=", w->drops.list().size(), " nodes=", s.tree()->node_count(),
-               " mem=", eng::fixed(mem, 1), "MB fps=", eng::fixed(app ? app->fps() : 0.0, 1),
-               " pos=", std::lround(q.x), ",", std::lround(q.z), " y=", eng::fixed(q.y, 2),
-               " floor=", p->is_on_floor());
+      eng::log("STRESS t=", sec, " chunks=", w->terrain.streamer.chunks().size(), " q=", w->terrain.streamer.queue().size(),
+               " trees=", w->forest.trees.size(), " animals=", w->population.animals.size(), " drops=", w->drops.list().size(),
+               " nodes=", s.tree()->node_count(), " mem=", eng::fixed(mem, 1),
+               "MB fps=", eng::fixed(app ? app->fps() : 0.0, 1), " pos=", std::lround(q.x), ",",
+               std::lround(q.z), " y=", eng::fixed(q.y, 2), " floor=", p->is_on_floor());
     }
     co_await s._w(STEP);
   }

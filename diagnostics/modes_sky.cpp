@@ -11,9 +11,10 @@
 namespace jz {
 
 eng::Task<> run_horizon(Shots& s) {
-  co_await s._w(2.5);
-  World* w = s.world();
-  Player* p = s.player();
+  const Cast cast = co_await s.open("HORIZON", {.world = true, .player = true});
+  if (!cast) co_return;
+  World* w = cast.world;
+  Player* p = cast.player;
   // The plains start point, looking outward over the island toward the sea.
   glm::dvec2 start = w->start_for("plains");
   co_await s._teleport(start.x, start.y);

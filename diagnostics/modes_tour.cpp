@@ -159,8 +159,8 @@ eng::Task<> crafting_and_weapons(Shots& s, Player& p, HUD& h) {
   }
   s.lg("WEAPONS owned=" + owned_table(h) + " weapon=" + p.weapon);
   h.equip("axe_w");
-  const WeaponStats& st = p._weapon_stats();
-  s.lg("STATS reach=" + eng::fixed(st.reach, 2) + " damage=" + eng::fixed(st.dmg, 2));
+  const WeaponStats& stats = p._weapon_stats();
+  s.lg("STATS reach=" + eng::fixed(stats.reach, 2) + " damage=" + eng::fixed(stats.dmg, 2));
   if (std::shared_ptr<TreeRecord> tree = s._nearest_tree({p.global_position().x, p.global_position().z})) {
     s.place(tree->pos.x + 1.6, tree->pos.z);
     p.facing_y = float(PI / 2);
@@ -247,15 +247,11 @@ eng::Task<> biomes_sea_and_air(Shots& s, Player& p) {
 }  // namespace
 
 eng::Task<> run_tour(Shots& s) {
-  co_await s._w(3.0);
-  World* w = s.world();
-  Player* p = s.player();
-  HUD* h = s.hud();
-  if (!w || !p || !h) {
-    eng::log("SHOTS no world, player or HUD");
-    s.end(1);
-    co_return;
-  }
+  const Cast cast = co_await s.open("SHOTS", {.world = true, .player = true, .hud = true}, 3.0);
+  if (!cast) co_return;
+  World* w = cast.world;
+  Player* p = cast.player;
+  HUD* h = cast.hud;
   s.place(0.0, 0.0);
   co_await s._w(2.0);
   glm::vec3 at = p->global_position();

@@ -1,8 +1,9 @@
 #include "diagnostics/shots.h"
 
 #include <cmath>
+#include <vector>
 
-#include "diagnostics/modes.h"
+#include "diagnostics/mode_table.h"
 #include "diagnostics/world_search.h"
 #include "engine/app/app.h"
 #include "engine/core/clock.h"
@@ -18,6 +19,7 @@ namespace jz {
 
 namespace {
 constexpr int MODE_NOT_BUILT_EXIT = 3;
+constexpr int MISSING_PART_EXIT = 1;
 constexpr int TELEPORT_RETRIES = 6;
 constexpr int SETTLE_TRIES = 50;
 }  // namespace
@@ -27,6 +29,14 @@ Shots::Shots() : eng::Node("Shots"), shot_dir(eng::shots_dir()) {}
 World* Shots::world() const { return main ? main->world : nullptr; }
 Player* Shots::player() const { return main ? main->player : nullptr; }
 HUD* Shots::hud() const { return main ? main->hud : nullptr; }
+const eng::Args& Shots::args() const { return main ? main->args() : eng::process_args(); }
+
+void attach_shots(Main& root) {
+  auto s = std::make_unique<Shots>();
+  s->set_name("Shots");
+  Shots* shots = root.add(std::move(s));
+  shots->main = &root;
+}
 
 void Shots::ready() {
   // main is linked only after this returns, so the mode starts at the end of the frame.
@@ -36,21 +46,51 @@ void Shots::ready() {
 }
 
 void Shots::start_mode() {
-  ModeChoice choice = choose_mode(main ? main->args() : eng::process_args());
-  ModeFn fn = find_mode(choice.name);
-  if (!fn) {
-    eng::log("MODE_NOT_BUILT ", choice.flag);
+  const Mode& mode = choose_mode(args());
+  if (!mode.run) {
+    eng::log("MODE_NOT_BUILT ", mode.flag);
     end(MODE_NOT_BUILT_EXIT);
     return;
   }
   int attached = 0;
   if (main)
     for (const auto& c : main->children()) attached += dynamic_cast<Shots*>(c.get()) != nullptr;
-  eng::log("MODE ", choice.name, " harnesses=", attached);
-  tree()->tasks().start(fn(*this));
+  eng::log("MODE ", mode.name, " harnesses=", attached);
+  tree()->tasks().start(mode.run(*this));
 }
 
 void Shots::end(int exit_code) { tree()->quit(exit_code); }
+
+void Shots::end_missing(std::string_view line) {
+  eng::log(line);
+  end(MISSING_PART_EXIT);
+}
+
+namespace {
+
+// "world", "world or player", "world, player or HUD": the parts a mode needs, as one phrase.
+std::string needed_parts(Needs needs) {
+  std::vector<std::string_view> parts;
+  if (needs.world) parts.push_back("world");
+  if (needs.player) parts.push_back("player");
+  if (needs.hud) parts.push_back("HUD");
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += i + 1 == parts.size() ? " or " : ", ";
+    out += parts[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+eng::Task<Cast> Shots::open(std::string_view tag, Needs needs, double wait_s) {
+  co_await _w(wait_s);
+  Cast cast{world(), player(), hud()};
+  cast.complete = (!needs.world || cast.world) && (!needs.player || cast.player) && (!needs.hud || cast.hud);
+  if (!cast) end_missing(std::string(tag) + " no " + needed_parts(needs));
+  co_return cast;
+}
 
 eng::Task<> Shots::_w(double seconds) { co_await eng::wait(seconds); }
 
@@ -83,9 +123,7 @@ eng::Task<> Shots::shot(std::string name) {
 // The log file and its folder are made when missing; a failed write is said by append_line.
 void Shots::lg(std::string_view text) { eng::append_line(eng::clip_log_path(), text); }
 
-double Shots::_arg_num(std::string_view key, double def) const {
-  return (main ? main->args() : eng::process_args()).number(key, def);
-}
+double Shots::_arg_num(std::string_view key, double def) const { return args().number(key, def); }
 
 void Shots::place(double x, double z, double lift) {
   Player* p = player();
@@ -160,20 +198,21 @@ std::pair<glm::dvec2, std::optional<glm::dvec2>> Shots::_find_coast() const {
 
 std::shared_ptr<TreeRecord> Shots::_nearest_tree(glm::dvec2 p) const { return nearest_tree(*world(), p); }
 
-eng::Task<> Shots::_snow_view(glm::dvec2 p, std::string name) {
+eng::Task<> Shots::_snow_view(glm::dvec2 near, std::string name) {
   World* w = world();
-  Player* pl = player();
-  SnowView v = find_snow_view(*w, p);
+  Player* p = player();
+  SnowView v = find_snow_view(*w, near);
   co_await _teleport(v.view.x, v.view.y);
   glm::dvec2 d = v.target - v.view;
-  pl->cam_yaw = static_cast<float>(std::atan2(-d.x, -d.y));
-  pl->cam_pitch = -0.03f;
-  pl->cam_dist = 7.0f;
-  pl->_update_camera(0.016);
+  p->cam_yaw = static_cast<float>(std::atan2(-d.x, -d.y));
+  p->cam_pitch = -0.03f;
+  p->cam_dist = 7.0f;
+  p->_update_camera(0.016);
   co_await eng::wait(0.6);
-  double hv = w->height_at(v.view.x, v.view.y), ht = w->height_at(v.target.x, v.target.y);
-  eng::log("SNOW_VIEW view=", v.view, " target=", v.target, " hv=", eng::fixed(hv, 1), " ht=", eng::fixed(ht, 1),
-           " dist=", eng::fixed(glm::length(d), 1), " rise=", eng::fixed(v.rise, 3));
+  double view_h = w->height_at(v.view.x, v.view.y), target_h = w->height_at(v.target.x, v.target.y);
+  eng::log("SNOW_VIEW view=", v.view, " target=", v.target, " hv=", eng::fixed(view_h, 1),
+           " ht=", eng::fixed(target_h, 1), " dist=", eng::fixed(glm::length(d), 1),
+           " rise=", eng::fixed(v.rise, 3));
   eng::log("DBG snow_view kept=", v.kept, " clear=", eng::boolword(v.clear));
   co_await shot(std::move(name));
 }

@@ -2,12 +2,11 @@
 // The capture harness: attached by the game root when a harness flag is given, it runs
 // exactly one scripted mode that stages the game, captures frames, prints measurements
 // and ends the program.
+#include <glm/glm.hpp>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/args.h"
 #include "engine/core/task.h"
@@ -21,6 +20,22 @@ class Player;
 class HUD;
 struct TreeRecord;
 
+// What a mode needs linked before it starts.
+struct Needs {
+  bool world = false;
+  bool player = false;
+  bool hud = false;
+};
+
+// The game objects a mode works on; false when one that the mode needs is missing.
+struct Cast {
+  World* world = nullptr;
+  Player* player = nullptr;
+  HUD* hud = nullptr;
+  bool complete = false;
+  explicit operator bool() const { return complete; }
+};
+
 class Shots : public eng::Node {
  public:
   Shots();
@@ -31,6 +46,13 @@ class Shots : public eng::Node {
   World* world() const;
   Player* player() const;
   HUD* hud() const;
+  // The command line the game root was started with.
+  const eng::Args& args() const;
+
+  // The modes' common opening: waits wait_s so that the ground streams in and the player lands,
+  // then checks what the mode needs; with a part missing it prints "<tag> no <parts>" and ends.
+  // Bind the result before testing it: GCC 12 loses a task co_awaited inside an if condition.
+  eng::Task<Cast> open(std::string_view tag, Needs needs, double wait_s = 2.5);
 
   // Shared steps of the modes.
   eng::Task<> _w(double seconds);
@@ -45,8 +67,8 @@ class Shots : public eng::Node {
   glm::dvec2 _find_biome(int biome) const;
   std::pair<glm::dvec2, std::optional<glm::dvec2>> _find_coast() const;
   std::shared_ptr<TreeRecord> _nearest_tree(glm::dvec2 p) const;
-  // Finds a view up a snow slope near p, goes there and captures it as name.
-  eng::Task<> _snow_view(glm::dvec2 p, std::string name);
+  // Finds a view up a snow slope near the point, goes there and captures it as name.
+  eng::Task<> _snow_view(glm::dvec2 near, std::string name);
   // The sink test: stands, walks, jumps, respawns, changes stance and climbs, logging the worst sink.
   eng::Task<> _clip_test();
   // Puts the player at the ground height plus lift, with zero velocity.
@@ -61,6 +83,8 @@ class Shots : public eng::Node {
 
   // Ends the program after the mode's end line.
   void end(int exit_code = 0);
+  // Prints the line naming what a mode lacks and ends the program as failed.
+  void end_missing(std::string_view line);
 
  protected:
   void ready() override;
@@ -69,13 +93,7 @@ class Shots : public eng::Node {
   void start_mode();
 };
 
-// The mode the arguments select, as (flag that selected it, mode name); the tour "run"
-// is chosen when no other mode flag is present.
-struct ModeChoice {
-  std::string flag;
-  std::string name;
-  bool limp = false;
-};
-ModeChoice choose_mode(const eng::Args& args);
+// Adds the harness, named "Shots", to the game root and links it to the root.
+void attach_shots(Main& root);
 
 }  // namespace jz

@@ -1,6 +1,9 @@
-// Jazira: opens the window and runs the game scene.
+// Jazira: opens the window and runs the game scene, with the capture harness when a harness
+// flag is on the command line.
 #include <cstdio>
 
+#include "diagnostics/mode_table.h"
+#include "diagnostics/shots.h"
 #include "engine/app/app.h"
 #include "engine/core/args.h"
 #include "engine/core/log.h"
@@ -18,5 +21,7 @@ int main(int argc, char** argv) {
     eng::log("STARTUP failed: no window or GL context");
     return 2;
   }
-  return app.run(std::make_unique<jz::Main>(args));
+  jz::AttachHarness attach_harness;
+  if (jz::has_harness_flag(args)) attach_harness = jz::attach_shots;
+  return app.run(std::make_unique<jz::Main>(args, std::move(attach_harness)));
 }

@@ -1,23 +1,22 @@
 #include "shell/main_scene.h"
 
-#include "diagnostics/shots.h"
 #include "engine/core/log.h"
 #include "engine/core/rng.h"
 #include "hud/hud.h"
 #include "player/player.h"
 #include "shell/environment.h"
-#include "shell/harness_flags.h"
 #include "world/world.h"
 
 namespace jz {
 
-Main::Main(eng::Args args) : eng::Node("Main"), args_(std::move(args)) {}
+Main::Main(eng::Args args, AttachHarness attach_harness)
+    : eng::Node("Main"), args_(std::move(args)), attach_harness_(std::move(attach_harness)) {}
 
 void Main::set_sky_mode(int mode) { jz::set_sky_mode(this, mode); }
 
 void Main::ready() {
   eng::seed_global_from_clock();
-  shots_mode = has_harness_flag(args_);
+  shots_mode = static_cast<bool>(attach_harness_);
   build_environment(this);
 
   auto w = std::make_unique<World>();
@@ -52,12 +51,7 @@ void Main::ready() {
   }
 
   eng::log("STAGE shots_check mode=", eng::boolword(shots_mode));
-  if (shots_mode) {
-    auto s = std::make_unique<Shots>();
-    s->set_name("Shots");
-    Shots* shots = add(std::move(s));
-    shots->main = this;
-  }
+  if (shots_mode) attach_harness_(*this);
 }
 
 }  // namespace jz

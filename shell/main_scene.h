@@ -1,6 +1,8 @@
 #pragma once
 // The game scene's root: builds the environment and sun, the world, the player and the
-// HUD in a fixed order, links them, and attaches the capture harness in harness mode.
+// HUD in a fixed order, links them, and in harness mode lets the program attach its harness.
+#include <functional>
+
 #include "engine/core/args.h"
 #include "engine/scene/node.h"
 
@@ -10,9 +12,13 @@ class World;
 class Player;
 class HUD;
 
+class Main;
+// Adds the capture harness under the root; given only in harness mode.
+using AttachHarness = std::function<void(Main&)>;
+
 class Main : public eng::Node {
  public:
-  explicit Main(eng::Args args);
+  explicit Main(eng::Args args, AttachHarness attach_harness = {});
 
   World* world = nullptr;
   Player* player = nullptr;
@@ -27,6 +33,7 @@ class Main : public eng::Node {
 
  private:
   eng::Args args_;
+  AttachHarness attach_harness_;
 };
 
 }  // namespace jz

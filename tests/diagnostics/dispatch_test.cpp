@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
-#include "diagnostics/modes.h"
-#include "diagnostics/shots.h"
+#include <set>
+#include <string>
+#include <vector>
+
+#include "diagnostics/mode_table.h"
 
 namespace {
+
+const jz::Mode* mode_named(std::string_view name) {
+  for (const jz::Mode& m : jz::modes())
+    if (m.name == name) return &m;
+  return nullptr;
+}
 
 TEST(Dispatch, FirstListedFlagWins) {
   struct Case {
@@ -22,22 +31,103 @@ TEST(Dispatch, FirstListedFlagWins) {
       {{"--gait30"}, "run_gait30", false},
       {{"--shadowab"}, "run_shadowab", false},
       {{"--shadowab", "--hudfont"}, "run_hudfont", false},
+      {{"--hudfont", "--shadowab"}, "run_hudfont", false},
       {{"--stripe", "--stripe2"}, "run_stripe2", false},
       {{"--stripe18", "--hero"}, "run_hero", false},
       {{"--biomesoak", "--plates"}, "run_plates", false},
       {{"--shots", "--cliptest"}, "run_cliptest", false},
       {{"--horizon"}, "run_horizon", false},
+      // Where one group of the order hands over to the next.
+      {{"--shadowab", "--overview"}, "run_overview", false},
+      {{"--stripe18", "--shadowab"}, "run_shadowab", false},
+      {{"--plates", "--stripe"}, "run_stripe", false},
+      {{"--stress", "--biomesoak"}, "run_biomesoak", false},
+      {{"--shots2", "--stress"}, "run_stress", false},
+      {{"--chop", "--chopshot"}, "run_chopshot", false},
   };
   for (const Case& c : cases) {
-    jz::ModeChoice m = jz::choose_mode(eng::Args(c.args));
+    const jz::Mode& m = jz::choose_mode(eng::Args(c.args));
     EXPECT_EQ(m.name, c.mode) << c.args[0];
     EXPECT_EQ(m.limp, c.limp) << c.args[0];
   }
 }
 
+TEST(Dispatch, WithoutAModeFlagTheTourRunsAsOnShots) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {"--hudfont"}, {"--nohud", "x=1"}}) {
+    const jz::Mode& m = jz::choose_mode(eng::Args(args));
+    EXPECT_EQ(m.flag, "--shots");
+    EXPECT_EQ(m.name, "run");
+    EXPECT_EQ(m.run, &jz::run_tour);
+  }
+  EXPECT_EQ(jz::choose_mode(eng::Args({"--shots2"})).flag, "--shots2");
+}
+
 TEST(Dispatch, BuiltModesAreFoundByName) {
-  EXPECT_NE(jz::find_mode("run_horizon"), nullptr);
-  EXPECT_EQ(jz::find_mode("run_nosuchmode"), nullptr);
+  ASSERT_NE(mode_named("run_horizon"), nullptr);
+  EXPECT_NE(mode_named("run_horizon")->run, nullptr);
+  EXPECT_EQ(mode_named("run_nosuchmode"), nullptr);
+}
+
+TEST(Dispatch, ExactlyTheBuiltModesHaveAFunction) {
+  std::set<std::string_view> built;
+  for (const jz::Mode& m : jz::modes())
+    if (m.run) built.insert(m.name);
+  const std::set<std::string_view> want = {"run",          "run_horizon",  "run_persist", "run_buttons",
+                                           "run_press1",   "run_dbl",      "run_audit",   "run_cliptest",
+                                           "run_jump",     "run_collide",  "run_stress",  "run_chop",
+                                           "run_chopshot", "run_shoptest", "run_perf"};
+  EXPECT_EQ(built, want);
+  // A mode not built answers with its own flag.
+  const jz::Mode& limp = jz::choose_mode(eng::Args({"--limp30"}));
+  EXPECT_EQ(limp.flag, "--limp30");
+  EXPECT_EQ(limp.run, nullptr);
+}
+
+TEST(Dispatch, ModesAreNamedAfterTheirFlags) {
+  for (const jz::Mode& m : jz::modes()) {
+    std::string want = "run_" + std::string(m.flag.substr(2));
+    if (m.flag == "--shots" || m.flag == "--shots2") want = "run";
+    if (m.flag == "--limp30") want = "run_gait30";
+    if (m.with == "--hudfont") want = "run_hudfont";
+    EXPECT_EQ(m.name, want) << m.flag;
+  }
+}
+
+TEST(Dispatch, EveryEntryIsReachable) {
+  for (const jz::Mode& m : jz::modes()) {
+    std::vector<std::string> args = {std::string(m.flag)};
+    if (!m.with.empty()) args.emplace_back(m.with);
+    EXPECT_EQ(&jz::choose_mode(eng::Args(args)), &m) << m.flag << " " << m.with;
+  }
+}
+
+TEST(HarnessFlags, WholeArgumentsOnly) {
+  struct Case {
+    std::vector<std::string> args;
+    bool harness;
+  };
+  const Case cases[] = {
+      {{}, false},           {{"--nohud"}, false},      {{"--hudfont"}, false},
+      {{"--shots"}, true},   {{"--shots2"}, true},      {{"--stripe18", "--nohud"}, true},
+      {{"--shotsx"}, false}, {{"--shots=1"}, false},    {{"-shots"}, false},
+      {{"--SHOTS"}, false},  {{"--stripe5"}, false},    {{"--stripe19"}, false},
+      {{"x--shots"}, false}, {{"persist=save"}, false}, {{"--window=540x960", "--maptiles"}, true},
+      {{"--limp30"}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(jz::has_harness_flag(eng::Args(c.args)), c.harness) << c.args.size();
+}
+
+TEST(HarnessFlags, OneHundredSixFlagsWithNoStripeFive) {
+  std::set<std::string_view> seen;
+  for (const jz::Mode& m : jz::modes()) seen.insert(m.flag);
+  EXPECT_EQ(seen.size(), 106u);
+  EXPECT_EQ(seen.count("--stripe5"), 0u);
+  EXPECT_EQ(seen.count("--hudfont"), 0u);
+  for (int n : {2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18})
+    EXPECT_EQ(seen.count("--stripe" + std::to_string(n)), 1u) << n;
+  for (std::string_view flag : seen)
+    EXPECT_TRUE(jz::has_harness_flag(eng::Args({std::string(flag)}))) << flag;
 }
 
 }  // namespace

@@ -35,10 +35,14 @@ TEST(PlayerModes, JumpRisesFallsAndLands) {
   ASSERT_TRUE(run.has_line("JUMP_DONE")) << run.out;
   auto j = run.with_prefix("J ");
   ASSERT_EQ(j.size(), 6u) << run.out;
-  // 0.1 s after the jump it is still rising at about 8.6 - 24 * 0.1 m/s.
+  // About 0.1 s after the jump it is still rising at 8.6 - 24 * t m/s, t its time in the air
+  // (a late frame may have run more physics ticks than 0.1 s holds).
   EXPECT_NE(j[2].find("floor=False"), std::string::npos) << j[2];
   double vy = std::stod(j[2].substr(j[2].find("vy=") + 3));
-  EXPECT_NEAR(vy, 6.2, 0.45) << j[2];
+  double air = std::stod(j[2].substr(j[2].find("air=") + 4));
+  EXPECT_GE(air, 0.05) << j[2];
+  EXPECT_LE(air, 0.25) << j[2];
+  EXPECT_NEAR(vy, 8.6 - 24.0 * air, 0.05) << j[2];
   EXPECT_NE(j[4].find("floor=True"), std::string::npos) << j[4];  // landed again after 0.9 s
 }
 

@@ -3,43 +3,8 @@
 #include <cmath>
 
 #include "shell/environment.h"
-#include "shell/harness_flags.h"
 
 namespace {
-
-TEST(HarnessFlags, WholeArgumentsOnly) {
-  struct Case {
-    std::vector<std::string> args;
-    bool harness;
-  };
-  const Case cases[] = {
-      {{}, false},
-      {{"--nohud"}, false},
-      {{"--hudfont"}, false},
-      {{"--shots"}, true},
-      {{"--shots2"}, true},
-      {{"--stripe18", "--nohud"}, true},
-      {{"--shotsx"}, false},
-      {{"--shots=1"}, false},
-      {{"-shots"}, false},
-      {{"--SHOTS"}, false},
-      {{"--stripe5"}, false},
-      {{"--stripe19"}, false},
-      {{"x--shots"}, false},
-      {{"persist=save"}, false},
-      {{"--window=540x960", "--maptiles"}, true},
-  };
-  for (const Case& c : cases) EXPECT_EQ(jz::has_harness_flag(eng::Args(c.args)), c.harness) << c.args.size();
-}
-
-TEST(HarnessFlags, ListHasNoDuplicatesAndNoStripeFive) {
-  std::set<std::string_view> seen(jz::HARNESS_FLAGS.begin(), jz::HARNESS_FLAGS.end());
-  EXPECT_EQ(seen.size(), jz::HARNESS_FLAGS.size());
-  EXPECT_EQ(seen.count("--stripe5"), 0u);
-  EXPECT_EQ(seen.count("--hudfont"), 0u);
-  for (int n : {2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18})
-    EXPECT_EQ(seen.count("--stripe" + std::to_string(n)), 1u) << n;
-}
 
 glm::vec3 pixel(const eng::Image& img, int y) { return glm::vec3(img.get_pixel(7, y)); }
 
