@@ -131,9 +131,9 @@ eng::Task<> clip_test(Shots& s) {
   sink.phase("spawn");
 
   for (int n : {1, 2, 3}) {
-    p->set_stance(n);
+    p->set_stance(Stance(n));
     co_await sink.samples(30, 0.04, "SINK_STANCE");
-    p->set_stance(0);
+    p->set_stance(Stance::standing);
     co_await sink.samples(30, 0.04, "SINK_STANDUP");
   }
   sink.phase("stance");
@@ -231,8 +231,8 @@ eng::Task<> run_collide(Shots& s) {
            " feet_minus_surface=", hit.hit ? eng::fixed(feet.y - hit.position.y, 2) : std::string("null"));
 
   // Wall run: straight ahead at run speed.
-  p->stance = 0;
-  if (HUD* h = s.hud()) h->run_on = true;
+  p->stance = Stance::standing;
+  p->set_run(true, false);
   const glm::vec3 start = p->global_position();
   float travelled = 0.0f;
   for (double t = 0.0; t < 2.5; t += 0.05) {
@@ -298,7 +298,7 @@ eng::Task<> run_stress(Shots& s) {
       dir = {float(std::cos(a)), float(std::sin(a))};
     }
     p->set_move(dir.x, dir.y);
-    if (HUD* h = s.hud()) h->run_on = true;
+    p->set_run(true, false);
     if (sec % 5 == 0) {
       double mem = Shots::memory_mib();
       worst_mem = std::max(worst_mem, mem);

@@ -29,6 +29,7 @@ void Main::ready() {
   player = add(std::move(p));
   player->world = world;
   world->player = player;
+  world->focus.body = player->handle<eng::Object3D>();
 
   eng::log("STAGE hud_before");
   auto h = std::make_unique<HUD>();
@@ -45,7 +46,6 @@ void Main::ready() {
   eng::log("STAGE skin_after");
 
   hud->world = world;
-  player->hud = hud;
 
   if (args_.has("--nohud")) {
     hud->visible = false;
