@@ -13,7 +13,6 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/shape.h"
 #include "engine/scene/scene_tree.h"
-#include "hud/hud.h"
 #include "player/player.h"
 #include "shell/main_scene.h"
 #include "terrain/world.h"

@@ -150,9 +150,10 @@ void HUD::_build_cast_grid() {
   if (n == 0 || !cast_panel) return;
   const int cols = n > 6 ? 4 : 3;
   const int rows = (n + cols - 1) / cols;
-  const float gw = cols * CELL + (cols - 1) * CELL_GAP, gh = rows * CELL + (rows - 1) * CELL_GAP;
+  const float grid_w = cols * CELL + (cols - 1) * CELL_GAP, grid_h = rows * CELL + (rows - 1) * CELL_GAP;
   for (int i = 0; i < n; ++i) {
-    const float x = -gw / 2 + (i % cols) * (CELL + CELL_GAP), y = -gh / 2 + (i / cols) * (CELL + CELL_GAP);
+    const float x = -grid_w / 2 + (i % cols) * (CELL + CELL_GAP);
+    const float y = -grid_h / 2 + (i / cols) * (CELL + CELL_GAP);
     eng::Panel* cell = _panel(cast_panel, {1, 1, 1, 0.06f}, 12.0f, FAINT);
     _place(cell, 0.5f, 0.5f, 0.5f, 0.5f, x, y, x + CELL, y + CELL);
     _place(_img(cell, "cast_bust_" + std::to_string(i)), 0, 0, 1, 1, 6, 6, -6, -6);
