@@ -38,8 +38,8 @@ void BM_PlayerTickRunning(benchmark::State& state) {
   eng::Input::set_key_pressed(eng::key::LSHIFT, true);
   for (auto _ : state) s.tree.physics_tick();
   eng::Input::release_all();
-  state.counters["travel_m"] = glm::distance(glm::vec2(s.player->global_position().x, s.player->global_position().z),
-                                             glm::vec2(s.world->start_xz));
+  state.counters["travel_m"] = glm::distance(
+      glm::vec2(s.player->global_position().x, s.player->global_position().z), glm::vec2(s.world->start_xz));
 }
 BENCHMARK(BM_PlayerTickRunning)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -12,7 +12,7 @@
 #include "engine/scene/scene_tree.h"
 #include "engine/ui/screen.h"
 #include "hud/hud.h"
-#include "hud/links.h"
+#include "player/player.h"
 
 namespace jz {
 
@@ -39,12 +39,12 @@ std::string snapshot(HUD& hud) {
   std::sort(open.begin(), open.end());
   std::string keys;
   for (const std::string& k : open) keys += (keys.empty() ? "" : ",") + k;
-  const PlayerState ps = player_state(hud.player);
+  const Player* p = hud.player;
   std::ostringstream o;
-  o << "[" << keys << "]|w" << hud.wood << "|s" << hud.stone << "|m" << hud.money << "|st" << ps.stance
-    << "|em" << ps.emote << "|run" << eng::boolword(hud.run_on) << "|sk" << hud.skin_equipped << "|at"
-    << eng::boolword(ps.attacking) << "|fl" << eng::boolword(ps.on_floor) << "|vy"
-    << std::lround(ps.vy * 10.0f);
+  o << "[" << keys << "]|w" << hud.wood << "|s" << hud.stone << "|m" << hud.money << "|st"
+    << (p ? int(p->stance) : 0) << "|em" << (p ? int(p->emote) : -1) << "|run" << eng::boolword(hud.run_on) << "|sk"
+    << hud.skin_equipped << "|at" << eng::boolword(p && p->attacking) << "|fl" << eng::boolword(p && p->is_on_floor())
+    << "|vy" << std::lround((p ? p->vel.y : 0.0f) * 10.0f);
   return o.str();
 }
 

@@ -13,7 +13,6 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/shape.h"
 #include "engine/scene/scene_tree.h"
-#include "hud/hud.h"
 #include "player/player.h"
 #include "shell/main_scene.h"
 #include "world/world.h"
@@ -127,9 +126,9 @@ eng::Task<> clip_test(Shots& s) {
   sink.phase("spawn");
 
   for (int n : {1, 2, 3}) {
-    p->set_stance(n);
+    p->set_stance(Stance(n));
     co_await sink.samples(30, 0.04, "SINK_STANCE");
-    p->set_stance(0);
+    p->set_stance(Stance::standing);
     co_await sink.samples(30, 0.04, "SINK_STANDUP");
   }
   sink.phase("stance");
@@ -228,8 +227,8 @@ eng::Task<> run_collide(Shots& s) {
            " feet_minus_surface=", hit.hit ? eng::fixed(feet.y - hit.position.y, 2) : std::string("null"));
 
   // Wall run: straight ahead at run speed.
-  p->stance = 0;
-  if (HUD* h = s.hud()) h->run_on = true;
+  p->stance = Stance::standing;
+  p->set_run(true, false);
   const glm::vec3 start = p->global_position();
   float travelled = 0.0f;
   for (double t = 0.0; t < 2.5; t += 0.05) {
@@ -291,7 +290,7 @@ eng::Task<> run_stress(Shots& s) {
       dir = {float(std::cos(a)), float(std::sin(a))};
     }
     p->set_move(dir.x, dir.y);
-    if (HUD* h = s.hud()) h->run_on = true;
+    p->set_run(true, false);
     if (sec % 5 == 0) {
       double mem = Shots::memory_mib();
       worst_mem = std::max(worst_mem, mem);

@@ -208,12 +208,12 @@ eng::Task<> shop_tabs_and_emotes(Shots& s, Player& p, HUD& h) {
   set_camera(p, 3.55, p.cam_pitch, 3.8);
   const char* names[] = {"32_dance", "33_wave", "34_clap"};
   for (int i = 0; i < 3; ++i) {
-    p.play_emote(i);
+    p.play_emote(Emote(i));
     co_await s._w(1.1);
     co_await s.shot(names[i]);
   }
-  s.lg("EMOTE state=" + std::to_string(p.emote));
-  p.emote = -1;
+  s.lg("EMOTE state=" + std::to_string(int(p.emote)));
+  p.emote = Emote::none;
   h.equip("sword");
 }
 

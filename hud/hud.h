@@ -2,15 +2,16 @@
 // The on-screen layer over the game: fixed widgets, dialogs, touch zones, the resource
 // counters and the shop, skins and the body picker, and the saved state they keep.
 // Built entirely in the constructor; the game root links player and world afterwards,
-// and every operation tolerates either link being missing.
+// and every operation tolerates either link being missing. The HUD calls the player and
+// the world directly; what happens below it (drops collected, hurts, landed hits) reaches
+// it through the world's event queue, drained first thing every frame.
 #include <array>
 #include <functional>
+#include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/ui/image_rect.h"
 #include "engine/ui/label.h"
@@ -26,6 +27,7 @@ namespace jz {
 
 class World;
 class Player;
+enum class Emote;
 
 // Layout and widgets.
 inline constexpr int HUD_LAYER = 10;
@@ -56,7 +58,8 @@ inline constexpr int DEFAULT_WEAPON_PRICE = 50;
 
 // Skins.
 inline constexpr int SKIN_COUNT = 6;
-inline constexpr std::array<const char*, SKIN_COUNT> SKIN_KEYS = {"olive", "blue", "red", "tan", "black", "white"};
+inline constexpr std::array<const char*, SKIN_COUNT> SKIN_KEYS = {"olive", "blue",  "red",
+                                                                  "tan",   "black", "white"};
 inline constexpr std::array<int, SKIN_COUNT> skin_prices = {0, 250, 400, 600, 900, 1200};
 struct SkinColours {
   glm::vec3 c1, c2;  // upper body, legs
@@ -70,13 +73,24 @@ inline constexpr std::array<SkinColours, SKIN_COUNT> SKIN_COLS = {{
     {{0.68f, 0.68f, 0.64f}, {0.5f, 0.5f, 0.46f}},
 }};
 inline constexpr glm::vec3 DOLL_SKIN_TONE{0.7f, 0.52f, 0.38f};
-inline constexpr const char* HUD_DEFAULT_BODY = "assets/cast/Male_Adult_01.glb";
 inline constexpr const char* CAST_DIR = "assets/cast";
 
-// A tappable control and its action id.
+// When a zone's action runs: with no dialog open, only while one is open, or either way.
+enum class ZoneWhen { play, dialog, always };
+// What a press on a zone does, given the press position and the pointer.
+using ZoneAction = std::function<void(glm::vec2 pos, int pointer)>;
+
+// A tappable control, its id (modes and tests look zones up by it) and its action. A zone
+// without an action (a slot) acts as empty screen.
 struct Zone {
   eng::Handle<eng::Control> node;
   std::string id;
+  ZoneWhen when = ZoneWhen::play;
+  ZoneAction action;
+
+  bool acts(bool dialog_open) const {
+    return action && (when == ZoneWhen::always || (when == ZoneWhen::dialog) == dialog_open);
+  }
 };
 
 class HUD : public eng::UiLayer {
@@ -99,8 +113,6 @@ class HUD : public eng::UiLayer {
   eng::Panel* run_panel = nullptr;
   eng::ImageRect* run_label = nullptr;
   eng::Panel* joy = nullptr;
-  eng::Panel* health_bg = nullptr;
-  eng::Panel* health_fill = nullptr;
   eng::ImageRect* toast_img = nullptr;
   float toast_t = 0.0f;
   eng::Panel* flash = nullptr;
@@ -108,23 +120,18 @@ class HUD : public eng::UiLayer {
   std::string biome_cache;
   eng::Label* lbl_dist = nullptr;
   eng::ImageRect* dist_unit = nullptr;
-  std::shared_ptr<eng::Texture> unit_m, unit_km;
   double dist_override = -1.0;
-  bool _body_applied = false;
-  std::shared_ptr<eng::Font> _hud_font;
-  bool _hud_font_tried = false;
+  // Key of the last toast asked for (shown only when its image loads), for modes and tests.
+  std::string last_toast;
 
   // Touch input.
   int joy_id = NO;
-  eng::Rect joy_rect;
-  glm::vec2 joy_center{0.0f};
   int look_id = NO;
-  glm::vec2 look_last{0.0f};
-  int64_t last_press_ms = -1000;
-  glm::vec2 last_press_pos{0.0f};
   int run_band = 0;
   bool run_on = false;
   bool sprint_on = false;
+  // Clock of the twin filter, in milliseconds; tests replace it.
+  int64_t (*clock_ms)() = nullptr;
 
   // Resources and shop.
   int wood = 0;
@@ -140,34 +147,31 @@ class HUD : public eng::UiLayer {
   std::array<bool, SKIN_COUNT> skins_owned = {true, false, false, false, false, false};
   int skin_equipped = 0;  // read from the saved state during set-up
   std::vector<eng::Control*> skin_rows;
-  eng::Control* skin_group = nullptr;
   std::vector<std::string> body_list;
   int body_sel = -1;
-  eng::Panel* cast_panel = nullptr;
   std::vector<eng::Panel*> cast_cells;
+
+  // Picture loader used instead of ui/<key>.png when set (tests give their own pictures).
+  static std::function<std::shared_ptr<eng::Texture>(const std::string& key)> image_loader;
 
   // Layout and widgets.
   void show_toast(const std::string& key);
   void flash_damage();
-  void _apply_font_tree(eng::Node* n);
-  std::shared_ptr<eng::Texture> _label_tex(const std::string& key);
   // True when any dialog panel is visible.
-  bool _dialog_open() const;
+  bool dialog_open() const;
   // Shows the play controls exactly when no dialog is visible (run every frame).
-  void _sync_widgets_under_dialogs();
+  void sync_widgets_under_dialogs();
   // The control of the newest zone with this id, or null.
   eng::Control* _zone_node(const std::string& id) const;
 
   // Touch input.
   std::string _zone_at(glm::vec2 pos) const;
-  void _press(glm::vec2 pos, int id);
-  void _drag(glm::vec2 pos, int id);
-  void _release(int id);
+  void _press(glm::vec2 pos, int pointer);
+  void _drag(glm::vec2 pos, int pointer);
+  void _release(int pointer);
   void _cycle_band();
   void _close_all();
   void _show_panel(const std::string& id);
-  // Clock of the twin filter, in milliseconds; tests replace it.
-  int64_t (*clock_ms)() = nullptr;
 
   // Resources, shop and crafting.
   void add_wood(int n);
@@ -176,7 +180,6 @@ class HUD : public eng::UiLayer {
   void set_stone(int n);
   void add_money(int n);
   void save_state();
-  void load_state();
   void _sell_wood();
   void _buy(const std::string& k);
   void _buy_animal(const std::string& kind);
@@ -186,49 +189,38 @@ class HUD : public eng::UiLayer {
   void _say(const std::string& id);
   void _show_tab(const std::string& k);
   void hit_feedback(bool alive);
-  void _refresh_slots();
-  void _update_wood() { _refresh_slots(); }
-  void _update_money();
-  int _price_of(const std::string& k) const;
 
   // Skins and the body picker.
-  void load_skins();
   void _skin_tap(int i);
-  void _save_skins();
-  void _build_skins();
-  void _doll(eng::Control* parent, int idx, float x, float y);
-  void _scan_bodies();
   std::string _body_path() const;
   void apply_body(int i);
   void _build_cast_grid();
-  void _highlight_cast();
-  void _read_saved_body();
-
-  // Key of the last toast asked for (shown only when its image loads), for modes and tests.
-  std::string last_toast;
-  // Picture loader used instead of ui/<key>.png when set (tests give their own pictures).
-  static std::function<std::shared_ptr<eng::Texture>(const std::string& key)> image_loader;
-  std::shared_ptr<eng::Texture> _image(const std::string& key) const;
 
  protected:
   void process(double dt) override;
   void input(eng::InputEvent& ev) override;
 
  private:
-  // Widget builders.
+  // Widget builders; each zone is registered beside its widget, with its action.
   void _place(eng::Control* c, float al, float at, float ar, float ab, float l, float t, float r, float b);
   eng::Panel* _panel(eng::Control* parent, glm::vec4 colour, float radius, glm::vec4 border);
   eng::ImageRect* _img(eng::Control* parent, const std::string& key, glm::vec4 tint = glm::vec4(1.0f));
   eng::Label* _label(eng::Control* parent, const std::string& text, int size = HUD_FONT_SIZE);
-  eng::Panel* _btn(const std::string& id, const std::string& icon, const std::string& label_key, glm::vec4 colour,
-                   glm::vec4 anchors, glm::vec4 offsets, float ic_w);
+  eng::Panel* _btn(const std::string& id, const std::string& icon, const std::string& label_key,
+                   glm::vec4 colour, glm::vec4 anchors, glm::vec4 offsets, float ic_w,
+                   std::function<void()> action, ZoneWhen when = ZoneWhen::play);
   eng::Panel* _round_btn(const std::string& id, const std::string& icon, const std::string& label_key,
-                         glm::vec2 centre, float size);
+                         glm::vec2 centre, float size, std::function<void()> action);
   eng::Control* _group(eng::Control* parent);
+  // A dialog row whose button runs action.
   eng::Panel* _row(eng::Control* parent, float y, const std::string& icon, const std::string& label_key,
-                   const std::string& btn_key, const std::string& action, int col);
+                   const std::string& btn_key, const std::string& id, int col, std::function<void()> action);
   eng::Panel* _make_panel(const std::string& id, const std::string& title_key, float w, float h);
-  void _zone(eng::Control* c, const std::string& id);
+  void _zone(eng::Control* c, const std::string& id, ZoneWhen when, ZoneAction action);
+  void _zone(eng::Control* c, const std::string& id, ZoneWhen when, std::function<void()> action);
+  std::shared_ptr<eng::Texture> _image(const std::string& key) const;
+  std::shared_ptr<eng::Texture> _label_tex(const std::string& key);
+  void _apply_font_tree(eng::Node* n);
 
   // Set-up steps in build order.
   void _build_top_left();
@@ -247,16 +239,50 @@ class HUD : public eng::UiLayer {
   void _build_overlay();
 
   // Per-frame steps.
+  void _take_events();
   void _first_tick();
   void _update_health();
   void _update_biome();
   void _update_distance();
   void _update_toast(double dt);
-  int64_t _now_ms() const;
 
-  // Press dispatch with and without a dialog open; true when the id acted.
-  bool _press_dialog(const std::string& zid, glm::vec2 pos, int id);
-  bool _press_play(const std::string& zid, glm::vec2 pos, int id);
+  // Touch input.
+  int64_t _now_ms() const;
+  // The newest visible zone under pos, or null.
+  const Zone* _zone_hit(glm::vec2 pos) const;
+  void _grab_joystick(glm::vec2 pos, int pointer);
+  void _play_emote(Emote e);
+  void _open_only(const std::string& id);
+  void _move_knob(glm::vec4 offsets);
+  eng::Rect joy_rect;
+  glm::vec2 joy_center{0.0f};
+  glm::vec2 look_last{0.0f};
+  int64_t last_press_ms = -1000;
+  glm::vec2 last_press_pos{0.0f};
+
+  // Counters.
+  void _refresh_slots();
+  void _update_money();
+  int _price_of(const std::string& k) const;
+
+  // Saved state, skins and bodies.
+  void load_state();
+  void load_skins();
+  void _save_skins();
+  void _build_skins();
+  void _doll(eng::Control* parent, int idx, float x, float y);
+  void _scan_bodies();
+  void _highlight_cast();
+  void _read_saved_body();
+
+  eng::Panel* health_bg = nullptr;
+  eng::Panel* health_fill = nullptr;
+  std::shared_ptr<eng::Texture> unit_m, unit_km;
+  eng::Control* skin_group = nullptr;
+  eng::Panel* cast_panel = nullptr;
+  bool _body_applied = false;
+  std::shared_ptr<eng::Font> _hud_font;
+  bool _hud_font_tried = false;
 };
 
 // Distance readout text and whether it is in kilometres, for d metres.

@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <type_traits>
 
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/render/texture.h"
+#include "engine/scene/scene_tree.h"
 #include "engine/ui/font.h"
 #include "engine/ui/screen.h"
 #include "hud/hud.h"
-#include "hud/links.h"
+#include "player/player.h"
 #include "world/world.h"
 
 namespace jz {
@@ -46,7 +48,8 @@ std::shared_ptr<eng::Texture> HUD::_label_tex(const std::string& key) {
 
 // ---- builders ----
 
-void HUD::_place(eng::Control* c, float al, float at, float ar, float ab, float l, float t, float r, float b) {
+void HUD::_place(eng::Control* c, float al, float at, float ar, float ab, float l, float t, float r,
+                 float b) {
   c->place(al, at, ar, ab, l, t, r, b);
 }
 
@@ -80,10 +83,19 @@ eng::Label* HUD::_label(eng::Control* parent, const std::string& text, int size)
   return l;
 }
 
-void HUD::_zone(eng::Control* c, const std::string& id) { zones.push_back({c->handle<eng::Control>(), id}); }
+void HUD::_zone(eng::Control* c, const std::string& id, ZoneWhen when, ZoneAction action) {
+  zones.push_back({c->handle<eng::Control>(), id, when, std::move(action)});
+}
 
-eng::Panel* HUD::_btn(const std::string& id, const std::string& icon, const std::string& label_key, glm::vec4 colour,
-                      glm::vec4 anchors, glm::vec4 offsets, float ic_w) {
+void HUD::_zone(eng::Control* c, const std::string& id, ZoneWhen when, std::function<void()> action) {
+  ZoneAction run;
+  if (action) run = [action = std::move(action)](glm::vec2, int) { action(); };
+  _zone(c, id, when, std::move(run));
+}
+
+eng::Panel* HUD::_btn(const std::string& id, const std::string& icon, const std::string& label_key,
+                      glm::vec4 colour, glm::vec4 anchors, glm::vec4 offsets, float ic_w,
+                      std::function<void()> action, ZoneWhen when) {
   eng::Panel* b = _panel(root, colour, 14.0f, FAINT_BORDER);
   _place(b, anchors.x, anchors.y, anchors.z, anchors.w, offsets.x, offsets.y, offsets.z, offsets.w);
   if (!icon.empty()) _place(_img(b, icon), 0, 0, 0, 1, 6, 6, ic_w - 6, -6);
@@ -91,19 +103,19 @@ eng::Panel* HUD::_btn(const std::string& id, const std::string& icon, const std:
     eng::ImageRect* lb = _img(b, label_key);
     _place(lb, 0, 0, 1, 1, ic_w + 2, 8, -8, -8);
   }
-  _zone(b, id);
+  _zone(b, id, when, std::move(action));
   return b;
 }
 
 // A round button with its icon above its label, centred on a point of the screen.
 eng::Panel* HUD::_round_btn(const std::string& id, const std::string& icon, const std::string& label_key,
-                            glm::vec2 centre, float size) {
+                            glm::vec2 centre, float size, std::function<void()> action) {
   eng::Panel* b = _panel(root, DARK, size * 0.5f, glm::vec4(1, 1, 1, 0.3f));
   const float h = size * 0.5f;
   _place(b, 0, 0, 0, 0, centre.x - h, centre.y - h, centre.x + h, centre.y + h);
   _place(_img(b, icon), 0.2f, 0.12f, 0.8f, 0.62f, 0, 0, 0, 0);
   _place(_img(b, label_key), 0.12f, 0.62f, 0.88f, 0.86f, 0, 0, 0, 0);
-  _zone(b, id);
+  _zone(b, id, ZoneWhen::play, std::move(action));
   return b;
 }
 
@@ -115,7 +127,8 @@ eng::Control* HUD::_group(eng::Control* parent) {
 }
 
 eng::Panel* HUD::_row(eng::Control* parent, float y, const std::string& icon, const std::string& label_key,
-                      const std::string& btn_key, const std::string& action, int col) {
+                      const std::string& btn_key, const std::string& id, int col,
+                      std::function<void()> action) {
   eng::Panel* row = _panel(parent, glm::vec4(1, 1, 1, 0.06f), 10.0f, glm::vec4(1, 1, 1, 0.1f));
   const float a0 = col == 0 ? 0.0f : 0.5f;
   _place(row, a0, 0, a0 + 0.5f, 0, 8, y, -8, y + ROW_H);
@@ -129,7 +142,7 @@ eng::Panel* HUD::_row(eng::Control* parent, float y, const std::string& icon, co
   eng::Panel* b = _panel(row, GREEN, 10.0f, glm::vec4(1, 1, 1, 0.2f));
   _place(b, 1, 0, 1, 1, -120, 6, -8, -6);
   _place(_img(b, btn_key), 0, 0, 1, 1, 6, 4, -6, -4);
-  _zone(b, action);
+  _zone(b, id, ZoneWhen::dialog, std::move(action));
   return row;
 }
 
@@ -143,16 +156,19 @@ eng::Panel* HUD::_make_panel(const std::string& id, const std::string& title_key
   p->visible = false;
   panels[id] = p;
   _place(_img(p, title_key), 0, 0, 1, 0, 110, 6, -110, 50);
+  // Leaving the body picker returns to the settings dialog; every other dialog just closes.
+  std::function<void()> close_action = [p] { p->visible = false; };
+  if (id == "cast") close_action = [this] { _open_only("settings"); };
   if (full) {
     eng::Panel* back = _panel(p, DARK, 10.0f, FAINT_BORDER);
     _place(back, 0, 0, 0, 0, 8, 6, 100, 48);
     _place(_img(back, "t_back"), 0, 0, 1, 1, 6, 4, -6, -4);
-    _zone(back, "close_" + id);
+    _zone(back, "close_" + id, ZoneWhen::dialog, close_action);
   }
   eng::Panel* close = _panel(p, glm::vec4(0.6f, 0.16f, 0.14f, 0.9f), 10.0f, FAINT_BORDER);
   _place(close, 1, 0, 1, 0, -56, 6, -8, 48);
   _place(_img(close, "close"), 0, 0, 1, 1, 6, 6, -6, -6);
-  _zone(close, "close_" + id);
+  _zone(close, "close_" + id, ZoneWhen::dialog, close_action);
   return p;
 }
 
@@ -186,12 +202,9 @@ HUD::HUD() : eng::UiLayer("HUD") {
 HUD::~HUD() = default;
 
 void HUD::_build_top_left() {
-  const char* icons[] = {"ic_menu", "ic_list", "ic_chat"};
-  const char* ids[] = {"menu", "tasks", "chat"};
-  for (int i = 0; i < 3; ++i) {
-    const float x = 12 + 72.0f * i;
-    _btn(ids[i], icons[i], "", DARK, {0, 0, 0, 0}, {x, 12, x + 64, 76}, 64);
-  }
+  _btn("menu", "ic_menu", "", DARK, {0, 0, 0, 0}, {12, 12, 76, 76}, 64, [this] { _open_only("settings"); });
+  _btn("tasks", "ic_list", "", DARK, {0, 0, 0, 0}, {84, 12, 148, 76}, 64, [this] { _open_only("tasks"); });
+  _btn("chat", "ic_chat", "", DARK, {0, 0, 0, 0}, {156, 12, 220, 76}, 64, [this] { _open_only("chat"); });
 }
 
 void HUD::_build_top_right() {
@@ -202,27 +215,44 @@ void HUD::_build_top_right() {
   _place(lbl_money, 0, 0, 1, 1, 58, 0, -12, 0);
   lbl_money->h_align = eng::Align::End;
   lbl_money->color = {1.0f, 0.9f, 0.45f, 1.0f};
-  _btn("plus", "ic_plus", "", GREEN, {1, 0, 1, 0}, {-80, 12, -16, 68}, 64);
-  _btn("settings", "ic_gear", "t_settings", DARK, {1, 0, 1, 0}, {-300, 80, -16, 136}, 56);
-  _btn("exit", "ic_exit", "t_exit", DARK, {1, 0, 1, 0}, {-300, 148, -16, 204}, 56);
+  _btn("plus", "ic_plus", "", GREEN, {1, 0, 1, 0}, {-80, 12, -16, 68}, 64, [this] { show_toast("t_money"); });
+  _btn("settings", "ic_gear", "t_settings", DARK, {1, 0, 1, 0}, {-300, 80, -16, 136}, 56,
+       [this] { _open_only("settings"); });
+  _btn("exit", "ic_exit", "t_exit", DARK, {1, 0, 1, 0}, {-300, 148, -16, 204}, 56, [this] {
+    eng::log("HUD exit pressed");
+    if (eng::SceneTree* t = tree()) t->quit(0);
+  });
 }
 
 void HUD::_build_actions() {
   const glm::vec2 c{eng::SCREEN_W - 190.0f, eng::SCREEN_H - 400.0f};
-  hud_widgets.push_back(_round_btn("attack", "ic_fist", "b_attack", c, ATTACK_SIZE));
-  hud_widgets.push_back(_round_btn("jump", "ic_up", "b_jump", c + glm::vec2(0, -ACTION_SPREAD), ACTION_SIZE));
-  hud_widgets.push_back(_round_btn("sit", "ic_crouch", "b_sit", c + glm::vec2(0, ACTION_SPREAD), ACTION_SIZE));
-  run_panel = _round_btn("run", "ic_run", "b_run", c + glm::vec2(-ACTION_SPREAD, 0), ACTION_SIZE);
+  hud_widgets.push_back(_round_btn("attack", "ic_fist", "b_attack", c, ATTACK_SIZE, [this] {
+    if (player) player->attack();
+  }));
+  hud_widgets.push_back(
+      _round_btn("jump", "ic_up", "b_jump", c + glm::vec2(0, -ACTION_SPREAD), ACTION_SIZE, [this] {
+        if (player) player->jump();
+      }));
+  hud_widgets.push_back(
+      _round_btn("sit", "ic_crouch", "b_sit", c + glm::vec2(0, ACTION_SPREAD), ACTION_SIZE, [this] {
+        if (player) player->set_stance(Stance::seated);
+      }));
+  run_panel = _round_btn("run", "ic_run", "b_run", c + glm::vec2(-ACTION_SPREAD, 0), ACTION_SIZE,
+                         [this] { _cycle_band(); });
   run_label = static_cast<eng::ImageRect*>(run_panel->child(1));
   hud_widgets.push_back(run_panel);
-  hud_widgets.push_back(_round_btn("sleep", "ic_lie", "b_sleep", c + glm::vec2(ACTION_SPREAD, 0), ACTION_SIZE));
+  hud_widgets.push_back(
+      _round_btn("sleep", "ic_lie", "b_sleep", c + glm::vec2(ACTION_SPREAD, 0), ACTION_SIZE, [this] {
+        if (player) player->set_stance(Stance::lying);
+      }));
   // Band 0 colours until the first cycle.
   run_label->modulate = {0.86f, 0.93f, 1.0f, 0.95f};
   run_panel->border_color = {1.0f, 0.85f, 0.45f, 0.55f};
 }
 
 void HUD::_build_bottom_bar() {
-  _btn("shop", "ic_shop", "t_shop", GREEN, {0, 1, 0, 1}, {12, -100, 136, -16}, 52);
+  _btn("shop", "ic_shop", "t_shop", GREEN, {0, 1, 0, 1}, {12, -100, 136, -16}, 52,
+       [this] { _open_only("shop"); });
   constexpr float SLOT_W = 52, GAP = 4;
   const float row_w = SLOT_COUNT * SLOT_W + (SLOT_COUNT - 1) * GAP;
   for (int i = 0; i < SLOT_COUNT; ++i) {
@@ -240,7 +270,7 @@ void HUD::_build_bottom_bar() {
     count->visible = false;
     slot_icons[i] = icon;
     slot_counts[i] = count;
-    _zone(slot, "slot" + std::to_string(i));
+    _zone(slot, "slot" + std::to_string(i), ZoneWhen::play, ZoneAction());  // a press starts a look drag
   }
 }
 
@@ -251,10 +281,11 @@ void HUD::_build_joystick() {
   _place(_img(joy, "ic_up", glm::vec4(1, 1, 1, 0.7f)), 0.5f, 0, 0.5f, 0, -18, 8, 18, 44);
   _place(_img(joy, "ic_left", glm::vec4(1, 1, 1, 0.7f)), 0, 0.5f, 0, 0.5f, 8, -18, 44, 18);
   _place(_img(joy, "ic_right", glm::vec4(1, 1, 1, 0.7f)), 1, 0.5f, 1, 0.5f, -44, -18, -8, 18);
-  eng::Panel* knob = _panel(joy, glm::vec4(0.92f, 0.95f, 1.0f, 0.8f), KNOB_SIZE / 2, glm::vec4(1, 1, 1, 0.5f));
+  eng::Panel* knob =
+      _panel(joy, glm::vec4(0.92f, 0.95f, 1.0f, 0.8f), KNOB_SIZE / 2, glm::vec4(1, 1, 1, 0.5f));
   knob->set_name("Knob");
   _place(knob, 0.5f, 0.5f, 0.5f, 0.5f, -KNOB_SIZE / 2, -KNOB_SIZE / 2, KNOB_SIZE / 2, KNOB_SIZE / 2);
-  _zone(joy, "joy");
+  _zone(joy, "joy", ZoneWhen::always, [this](glm::vec2 pos, int pointer) { _grab_joystick(pos, pointer); });
   hud_widgets.push_back(joy);
 }
 
@@ -262,8 +293,9 @@ void HUD::_build_emotes() {
   const char* labels[] = {"d_dance", "d_wave", "d_clap"};
   for (int i = 0; i < 3; ++i) {
     const float y = 560 + 80.0f * i;
-    hud_widgets.push_back(
-        _btn("emote" + std::to_string(i), "", labels[i], DARK, {1, 0, 1, 0}, {-150, y, -16, y + 68}, 0));
+    hud_widgets.push_back(_btn(
+        "emote" + std::to_string(i), "", labels[i], DARK, {1, 0, 1, 0}, {-150, y, -16, y + 68}, 0,
+        [this, i] { _play_emote(Emote(i)); }, ZoneWhen::always));
   }
 }
 
@@ -314,9 +346,9 @@ void HUD::_build_tasks() {
 
 void HUD::_build_chat() {
   eng::Panel* p = _make_panel("chat", "t_chat", 520, 340);
-  _row(p, 66, "", "chat1", "t_ok", "say1", 0);
-  _row(p, 140, "", "chat2", "t_ok", "say2", 0);
-  _row(p, 214, "", "chat3", "t_ok", "say3", 0);
+  _row(p, 66, "", "chat1", "t_ok", "say1", 0, [this] { _say("say1"); });
+  _row(p, 140, "", "chat2", "t_ok", "say2", 0, [this] { _say("say2"); });
+  _row(p, 214, "", "chat3", "t_ok", "say3", 0, [this] { _say("say3"); });
   // Rows of a narrow dialog span its whole width.
   for (size_t i = p->child_count() - 3; i < p->child_count(); ++i)
     static_cast<eng::Control*>(p->child(i))->anchor_right = 1.0f;
@@ -367,12 +399,12 @@ void HUD::_apply_font_tree(eng::Node* n) {
   });
 }
 
-bool HUD::_dialog_open() const {
+bool HUD::dialog_open() const {
   return std::any_of(panels.begin(), panels.end(), [](const auto& p) { return p.second->visible; });
 }
 
-void HUD::_sync_widgets_under_dialogs() {
-  const bool dialog = _dialog_open();
+void HUD::sync_widgets_under_dialogs() {
+  const bool dialog = dialog_open();
   for (eng::Control* w : hud_widgets) w->visible = !dialog;
 }
 
@@ -397,19 +429,35 @@ float health_fill_right(float hp, float bg_width) {
 }
 
 void HUD::process(double dt) {
-  if (world)
-    world->events.drain([this](const auto& e) {
-      if constexpr (std::is_same_v<std::decay_t<decltype(e)>, Collected>)
-        e.kind == "stone" ? add_stone(e.amount) : add_wood(e.amount);
-    });
+  _take_events();  // before the tweens step, as if the results had come in during the ticks
   eng::UiLayer::process(dt);
   if (!_body_applied && player && !body_list.empty()) _first_tick();
   if (!player || !world) return;
-  _sync_widgets_under_dialogs();
+  sync_widgets_under_dialogs();
   _update_health();
   _update_biome();
   _update_distance();
   _update_toast(dt);
+}
+
+// The results posted below the HUD since the last frame: drops collected, hurts, landed hits.
+void HUD::_take_events() {
+  if (!world) return;
+  world->events.drain([this](const auto& e) {
+    using E = std::decay_t<decltype(e)>;
+    if constexpr (std::is_same_v<E, Collected>) {
+      if (e.kind == "wood")
+        add_wood(e.amount);
+      else if (e.kind == "stone")
+        add_stone(e.amount);
+      else
+        eng::log("HUD collected unknown kind=", e.kind, " amount=", e.amount, " ignored");
+    } else if constexpr (std::is_same_v<E, Hurt>) {
+      flash_damage();
+    } else if constexpr (std::is_same_v<E, HitLanded>) {
+      hit_feedback(e.alive);
+    }
+  });
 }
 
 void HUD::_first_tick() {
@@ -420,25 +468,22 @@ void HUD::_first_tick() {
     lbl_dist->font_size = DIST_FONT_SIZE;
     eng::log("HUDDIST font size 26");
   }
-  const std::string path = _body_path();
-  player_set_body(player, path);
-  eng::log("BODY applied on first tick sel=", body_sel, " path=", path);
 }
 
 void HUD::_update_health() {
-  health_fill->offset_right = health_fill_right(player_hp(player), health_bg->layout_rect().size.x);
+  health_fill->offset_right = health_fill_right(player->hp, health_bg->layout_rect().size.x);
 }
 
 void HUD::_update_biome() {
-  const glm::vec3 p = player_position(player);
-  const std::string key = world_biome_key(world, p.x, p.z);
+  const glm::vec3 p = player->global_position();
+  const std::string key = world->biome_key_ar(p.x, p.z);
   if (key == biome_cache) return;
   biome_cache = key;
   biome_img->texture = _image(key);
 }
 
 void HUD::_update_distance() {
-  const glm::vec3 p = player_position(player);
+  const glm::vec3 p = player->global_position();
   double d = std::sqrt(double(p.x) * p.x + double(p.z) * p.z);
   if (dist_override >= 0.0) d = dist_override;
   const DistanceText t = distance_text(d);

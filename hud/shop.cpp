@@ -1,7 +1,8 @@
 // Resource counters, prices and recipes, selling, buying, crafting and the small dialogs.
 #include "engine/core/log.h"
 #include "hud/hud.h"
-#include "hud/links.h"
+#include "player/player.h"
+#include "world/world.h"
 
 namespace jz {
 
@@ -91,7 +92,7 @@ void HUD::_buy(const std::string& k) {
   money -= cost;
   owned[k] = true;
   _update_money();
-  player_equip(player, k);
+  if (player) player->equip(k);
   show_toast("t_ok");
 }
 
@@ -103,7 +104,7 @@ void HUD::_buy_animal(const std::string& kind) {
   money -= ANIMAL_PRICE;
   _update_money();
   if (world)
-    world_spawn_animal_near(world, kind);
+    world->spawn_animal_near(kind);
   else
     eng::log("HUD bought animal=", kind, " no world linked, nothing placed");
   show_toast("t_ok");
@@ -117,7 +118,7 @@ void HUD::_buy_car() {
   money -= CAR_PRICE;
   _update_money();
   if (world)
-    world_spawn_car_near(world);
+    world->spawn_car_near();
   else
     eng::log("HUD bought car, no world linked, nothing placed");
   show_toast("t_ok");
@@ -140,7 +141,7 @@ void HUD::craft_weapon(const std::string& k) {
   wood -= need->second;
   owned[k] = true;
   _refresh_slots();
-  player_equip(player, k);
+  if (player) player->equip(k);
   show_toast(k == "pickaxe" ? "made_pick" : "made_" + k);
 }
 
@@ -149,7 +150,7 @@ void HUD::equip(const std::string& w) {
     show_toast("t_no");
     return;
   }
-  player_equip(player, w);
+  if (player) player->equip(w);
 }
 
 void HUD::_say(const std::string& id) {

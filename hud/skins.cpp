@@ -7,8 +7,8 @@
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "hud/hud.h"
-#include "hud/links.h"
 #include "hud/saved_state.h"
+#include "player/player.h"
 
 namespace jz {
 
@@ -50,7 +50,7 @@ void HUD::_skin_tap(int i) {
     skins_owned[i] = true;
   }
   skin_equipped = i;
-  player_set_skin(player, i);
+  if (player) player->set_skin(i);
   _build_skins();
   _save_skins();
   show_toast("t_ok");
@@ -93,7 +93,7 @@ void HUD::_build_skins() {
     eng::Panel* b = _panel(row, {0.2f, 0.62f, 0.3f, 0.95f}, 10.0f, {1, 1, 1, 0.2f});
     _place(b, 1, 0, 1, 1, -120, 14, -8, -14);
     _place(_img(b, skins_owned[i] ? "t_ok" : "t_buy"), 0, 0, 1, 1, 6, 4, -6, -4);
-    _zone(b, "skin" + std::to_string(i));
+    _zone(b, "skin" + std::to_string(i), ZoneWhen::dialog, [this, i] { _skin_tap(i); });
   }
 }
 
@@ -104,12 +104,12 @@ void HUD::_doll(eng::Control* parent, int idx, float x, float y) {
     glm::vec4 colour;
   };
   const Part parts[] = {
-      {{13, 0, 29, 16}, tone},   // head
-      {{10, 17, 32, 44}, c1},    // body
-      {{2, 18, 9, 42}, c1},      // left arm
-      {{33, 18, 40, 42}, c1},    // right arm
-      {{11, 45, 20, 70}, c2},    // left leg
-      {{22, 45, 31, 70}, c2},    // right leg
+      {{13, 0, 29, 16}, tone},  // head
+      {{10, 17, 32, 44}, c1},   // body
+      {{2, 18, 9, 42}, c1},     // left arm
+      {{33, 18, 40, 42}, c1},   // right arm
+      {{11, 45, 20, 70}, c2},   // left leg
+      {{22, 45, 31, 70}, c2},   // right leg
   };
   for (const Part& p : parts) {
     eng::Panel* r = _panel(parent, p.colour, 2.0f, glm::vec4(0));
@@ -122,8 +122,8 @@ void HUD::_scan_bodies() {
   body_list.clear();
   std::error_code ec;
   const std::filesystem::path dir = eng::asset_path(CAST_DIR);
-  for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
-       it.increment(ec)) {
+  for (auto it = std::filesystem::directory_iterator(dir, ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
     const std::string name = it->path().filename().string();
     if (name.empty() || name[0] == '.' || !it->is_regular_file(ec)) continue;
     if (name.size() > 4 && name.ends_with(".glb")) body_list.push_back(std::string(CAST_DIR) + "/" + name);
@@ -134,14 +134,13 @@ void HUD::_scan_bodies() {
 
 std::string HUD::_body_path() const {
   if (body_sel >= 0 && body_sel < static_cast<int>(body_list.size())) return body_list[body_sel];
-  return HUD_DEFAULT_BODY;
+  return DEFAULT_BODY;
 }
 
 void HUD::apply_body(int i) {
   if (body_list.empty() || !player) return;
   const int n = static_cast<int>(body_list.size());
   body_sel = ((i % n) + n) % n;
-  player_set_body(player, body_list[body_sel]);
   write_save([&](eng::ConfigFile& cfg) { cfg.set_value("player", "body", int64_t(body_sel)); });
   eng::log("BODY now=", body_list[body_sel]);
 }
@@ -151,13 +150,18 @@ void HUD::_build_cast_grid() {
   if (n == 0 || !cast_panel) return;
   const int cols = n > 6 ? 4 : 3;
   const int rows = (n + cols - 1) / cols;
-  const float gw = cols * CELL + (cols - 1) * CELL_GAP, gh = rows * CELL + (rows - 1) * CELL_GAP;
+  const float grid_w = cols * CELL + (cols - 1) * CELL_GAP, grid_h = rows * CELL + (rows - 1) * CELL_GAP;
   for (int i = 0; i < n; ++i) {
-    const float x = -gw / 2 + (i % cols) * (CELL + CELL_GAP), y = -gh / 2 + (i / cols) * (CELL + CELL_GAP);
+    const float x = -grid_w / 2 + (i % cols) * (CELL + CELL_GAP);
+    const float y = -grid_h / 2 + (i / cols) * (CELL + CELL_GAP);
     eng::Panel* cell = _panel(cast_panel, {1, 1, 1, 0.06f}, 12.0f, FAINT);
     _place(cell, 0.5f, 0.5f, 0.5f, 0.5f, x, y, x + CELL, y + CELL);
     _place(_img(cell, "cast_bust_" + std::to_string(i)), 0, 0, 1, 1, 6, 6, -6, -6);
-    _zone(cell, "body_pick_" + std::to_string(i));
+    _zone(cell, "body_pick_" + std::to_string(i), ZoneWhen::dialog, [this, i] {
+      apply_body(i);
+      _highlight_cast();
+      show_toast("t_ok");
+    });
     cast_cells.push_back(cell);
   }
   _highlight_cast();

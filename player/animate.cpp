@@ -26,32 +26,36 @@ std::string node_path(const eng::Node* n) {
 
 }  // namespace
 
-void Player::play_emote(int i) {
-  emote = i;
+void Player::play_emote(Emote e) {
+  emote = e;
   emote_t = 0.0;
-  stance = 0;
+  stance = Stance::standing;
   attacking = false;
+}
+
+bool Player::_emote_holds(double delta) const {
+  return model && emote != Emote::none && emote_t + delta <= EMOTE_SECONDS;
 }
 
 void Player::_animate(double delta) {
   if (!model) {
     if (!model_null_warned) {
       model_null_warned = true;
-      eng::log("ANIMATE_NO_MODEL id=", static_cast<unsigned long long>(handle().index), " path=", node_path(this),
-               " parent=", parent() ? node_path(parent()) : std::string("?"));
+      eng::log("ANIMATE_NO_MODEL id=", static_cast<unsigned long long>(handle().index),
+               " path=", node_path(this), " parent=", parent() ? node_path(parent()) : std::string("?"));
     }
     return;
   }
-  if (emote >= 0) {
+  if (emote != Emote::none) {
+    const bool shown = _emote_holds(delta);
     emote_t += delta;
-    if (emote_t > EMOTE_SECONDS) {
-      emote = -1;
-    } else {
+    if (shown) {
       _emote_anim(emote_t);
       return;
     }
+    emote = Emote::none;
   }
-  const StanceTarget& target = STANCE_TARGETS[std::clamp(stance, 0, 3)];
+  const StanceTarget& target = STANCE_TARGETS[stance_row(stance)];
   float ty = target.height, rx = target.pitch;
   float sp = glm::length(glm::vec2(vel.x, vel.z));
   float amp = std::clamp(sp / 5.5f, 0.0f, 1.0f);
@@ -72,10 +76,11 @@ void Player::_animate(double delta) {
   model_rot.z = approach(model_rot.z, 0.0f, 6.0 * delta);
   model->set_rotation(model_rot);
 
-  if (attacking)
-    _swing(delta);
+  if (swing_pose_)
+    _pose_swing(*swing_pose_);
   else if (!avatar_body && arm_r)
     _carry_right_arm(delta, amp, sw);
+  swing_pose_.reset();
 }
 
 void Player::_animate_limbs(double delta, float amp, float sw, float cs) {
@@ -114,7 +119,7 @@ void Player::_emote_anim(double t) {
   // Limb rotations (x, z): legs, knees, arms, elbows; right then left.
   glm::vec2 leg_rx, leg_lx, knee_rx, knee_lx, ar, al, er, el;
   switch (emote) {
-    case 0: {  // dance
+    case Emote::dance: {
       height = 0.07f * std::fabs(std::sin(beat)) - 0.02f;
       roll = 0.1f * std::sin(0.5f * beat);
       yaw = 0.22f * std::sin(0.5f * beat);
@@ -124,7 +129,7 @@ void Player::_emote_anim(double t) {
       er = {-0.55f + 0.3f * sw2, 0}, el = {-0.55f - 0.3f * sw2, 0};
       break;
     }
-    case 1: {  // wave
+    case Emote::wave: {
       roll = 0.02f * std::sin(0.4f * beat);
       leg_rx = {0.05f, 0}, leg_lx = {-0.05f, 0};
       knee_rx = {0.1f, 0}, knee_lx = {0.1f, 0};

@@ -2,9 +2,8 @@
 // Data tables of the character's look and posture: skins, stance targets, the per-weapon
 // body stance and right-arm carry.
 #include <array>
-#include <string_view>
-
 #include <glm/glm.hpp>
+#include <string_view>
 
 namespace jz {
 
@@ -27,8 +26,8 @@ inline constexpr std::array<Skin, 6> SKINS{{
 struct StanceTarget {
   float height, pitch;
 };
-inline constexpr std::array<StanceTarget, 4> STANCE_TARGETS{{
-    {0.0f, 0.0f}, {-0.34f, 0.0f}, {0.0f, -1.35f}, {-0.55f, 0.0f}}};
+inline constexpr std::array<StanceTarget, 4> STANCE_TARGETS{
+    {{0.0f, 0.0f}, {-0.34f, 0.0f}, {0.0f, -1.35f}, {-0.55f, 0.0f}}};
 
 // Camera target height above the feet, per stance.
 inline constexpr std::array<float, 4> STANCE_CAM_HEIGHT{1.72f, 1.12f, 0.62f, 1.3f};

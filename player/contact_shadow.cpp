@@ -19,7 +19,7 @@ namespace {
 constexpr int DISC_TRIANGLES = 20;
 constexpr float DISC_RADIUS = 0.36f;
 constexpr float DISC_CENTRE_ALPHA = 0.78f;
-constexpr float DISC_STRETCH = 1.9f;   // along the sunlight
+constexpr float DISC_STRETCH = 1.9f;  // along the sunlight
 constexpr float DISC_LIFT = 0.05f;
 constexpr float DISC_REACH_ALONG = 0.7f;
 constexpr float DISC_REACH_ACROSS = 0.4f;
@@ -39,8 +39,9 @@ std::shared_ptr<eng::Mesh> disc_mesh() {
   eng::MeshArrays a;
   for (int i = 0; i < DISC_TRIANGLES; ++i) {
     float a0 = 2.0f * float(M_PI) * i / DISC_TRIANGLES, a1 = 2.0f * float(M_PI) * (i + 1) / DISC_TRIANGLES;
-    a.positions.insert(a.positions.end(), {glm::vec3(0.0f), DISC_RADIUS * glm::vec3(std::cos(a0), 0, std::sin(a0)),
-                                           DISC_RADIUS * glm::vec3(std::cos(a1), 0, std::sin(a1))});
+    a.positions.insert(a.positions.end(),
+                       {glm::vec3(0.0f), DISC_RADIUS * glm::vec3(std::cos(a0), 0, std::sin(a0)),
+                        DISC_RADIUS * glm::vec3(std::cos(a1), 0, std::sin(a1))});
     a.colors.insert(a.colors.end(), {{0, 0, 0, DISC_CENTRE_ALPHA}, {0, 0, 0, 0}, {0, 0, 0, 0}});
     a.normals.insert(a.normals.end(), 3, glm::vec3(0, 1, 0));
   }
@@ -164,10 +165,7 @@ void Player::_update_contact() {
   contact->set_global_transform(t);
 }
 
-void Player::set_dirt(float v) {
-  dirt = std::clamp(v, 0.0f, 1.0f);
-  // Dirt shading belongs to avatar bodies; the procedural body only stores the level.
-  if (avatar_body) eng::log("DIRT avatar dirt shading not built yet level=", eng::fixed(dirt, 2));
-}
+// Dirt shading belongs to avatar bodies; the procedural body only keeps the level.
+void Player::set_dirt(float v) { dirt = std::clamp(v, 0.0f, 1.0f); }
 
 }  // namespace jz

@@ -11,7 +11,6 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/shape.h"
 #include "engine/render/mesh.h"
-#include "hud/hud.h"
 #include "player/body_tables.h"
 #include "player/player.h"
 #include "world/world.h"
@@ -83,7 +82,7 @@ void Player::ready() {
 
   const bool body_exists = std::filesystem::exists(eng::asset_path(DEFAULT_BODY));
   eng::log("PLAYER_READY default_body_exists=", eng::boolword(body_exists));
-  set_body(DEFAULT_BODY);
+  _build_model();
   _log_model_counts();
 
   _make_blob();
@@ -106,17 +105,11 @@ void Player::_log_model_counts() const {
       ++meshes;
       surfaces += mi->mesh->surface_count();
       for (size_t i = 0; i < mi->mesh->surface_count(); ++i)
-        materials.insert(mi->material_override ? mi->material_override.get() : mi->mesh->surface_material(i).get());
+        materials.insert(mi->material_override ? mi->material_override.get()
+                                               : mi->mesh->surface_material(i).get());
     });
   }
   eng::log("PLAYER_MODEL mesh_instances=", meshes, " surfaces=", surfaces, " materials=", materials.size());
-}
-
-bool Player::set_body(const std::string& path) {
-  // Avatar bodies (skinned glTF) are not built yet: the procedural body stands in.
-  eng::log("SET_BODY avatar loading not built yet path=", path, " procedural=True");
-  if (!model) _build_model();
-  return false;
 }
 
 void Player::set_skin(int idx) {
@@ -135,7 +128,8 @@ void Player::_release_model() {
 }
 
 void Player::_clear_limbs() {
-  for (Limb* l : {&arm_r, &arm_l, &elb_r, &elb_l, &hand, &hand_l, &leg_r, &leg_l, &knee_r, &knee_l, &foot_r, &foot_l})
+  for (Limb* l :
+       {&arm_r, &arm_l, &elb_r, &elb_l, &hand, &hand_l, &leg_r, &leg_l, &knee_r, &knee_l, &foot_r, &foot_l})
     *l = Limb{};
   weapon_node = nullptr;
 }
@@ -144,14 +138,22 @@ void Player::set_move(float x, float y) { move_in = {x, y}; }
 
 void Player::jump() { jump_q = true; }
 
-void Player::set_stance(int n) { stance = (stance == n) ? 0 : n; }
+void Player::set_stance(Stance n) { stance = (stance == n) ? Stance::standing : n; }
 
-float Player::_ground_y(const glm::vec3& p) const {
-  return world ? float(world->height_at(p.x, p.z)) : p.y;
+void Player::set_run(bool run, bool sprint) {
+  run_on = run;
+  sprint_on = sprint;
 }
 
-void Player::_flash_damage() {
-  if (hud) hud->flash_damage();
+float Player::_ground_y(const glm::vec3& p) const { return world ? float(world->height_at(p.x, p.z)) : p.y; }
+
+void Player::_post(GameEvent e) {
+  if (world) world->events.post(std::move(e));
+}
+
+void Player::_share_focus() {
+  world->focus.facing_y = facing_y;
+  world->focus.model_yaw = model ? model_rot.y : facing_y + float(M_PI);
 }
 
 void Player::respawn() {
@@ -159,10 +161,8 @@ void Player::respawn() {
   vel = glm::vec3(0.0f);
   glm::vec3 origin = world ? glm::vec3(world->world_origin) : glm::vec3(0.0f);
   set_global_position({spawn_pos.x - origin.x, spawn_pos.y, spawn_pos.z - origin.z});
-  _flash_damage();
+  _post(Hurt{0.0f});  // a fresh life costs nothing, but it flashes like a hurt
 }
-
-void Player::physics_process(double delta) { _physics_tick(delta); }
 
 void Player::_first_spawn() {
   glm::dvec2 s = world->start_xz;
@@ -172,7 +172,7 @@ void Player::_first_spawn() {
   started = true;
 }
 
-void Player::_physics_tick(double delta) {
+void Player::physics_process(double delta) {
   const float dt = float(delta);
   if (shadow_blob && world) _place_blob();
   if (!world) return;
@@ -189,10 +189,10 @@ void Player::_physics_tick(double delta) {
   if (glm::length(dir) > 1.0f) dir = glm::normalize(dir);
 
   // Speed.
-  const bool sprint = keys.sprint || (hud && hud->sprint_on);
-  const bool run = keys.run || (hud && hud->run_on);
+  const bool sprint = keys.sprint || sprint_on;
+  const bool run = keys.run || run_on;
   float speed = sprint ? SPRINT_SPEED : run ? RUN_SPEED : WALK_SPEED;
-  speed *= STANCE_SPEED[std::clamp(stance, 0, 3)];
+  speed *= STANCE_SPEED[stance_row(stance)];
 
   glm::vec3 pos = global_position();
   glm::vec3 origin(world->world_origin);
@@ -223,11 +223,13 @@ void Player::_physics_tick(double delta) {
   _hard_floor();
   _tick_arrows(delta);
 
-  if (emote >= 0 && glm::length(move_in) > EMOTE_CANCEL_INPUT) emote = -1;
+  if (emote != Emote::none && glm::length(move_in) > EMOTE_CANCEL_INPUT) emote = Emote::none;
 
   if (is_on_floor() && pre_vy < -FALL_DAMAGE_SPEED) {
-    hp -= std::clamp((std::fabs(pre_vy) - FALL_DAMAGE_SPEED) * FALL_DAMAGE_PER_MS, 0.0f, MAX_HP);
-    _flash_damage();
+    const float damage =
+        std::clamp((std::fabs(pre_vy) - FALL_DAMAGE_SPEED) * FALL_DAMAGE_PER_MS, 0.0f, MAX_HP);
+    hp -= damage;
+    _post(Hurt{damage});
   }
 
   // Facing and gait.
@@ -243,9 +245,9 @@ void Player::_physics_tick(double delta) {
 
   if (global_position().y < RESPAWN_BELOW_Y || hp <= 0.0f) respawn();
   _update_camera(delta);
+  _advance_swing(delta);
   _animate(delta);
-  world->focus.facing_y = facing_y;
-  world->focus.model_yaw = model ? model_rot.y : facing_y + float(M_PI);
+  _share_focus();
 }
 
 void Player::_fix_sinking() {
@@ -257,9 +259,11 @@ void Player::_fix_sinking() {
 
   float floor_y = gh;
   if (eng::PhysicsWorld* pw = eng::CollisionObject::world()) {
-    eng::RayHit hit = pw->intersect_ray(gp + glm::vec3(0, SINK_RAY_UP, 0), gp - glm::vec3(0, SINK_RAY_DOWN, 0), {this},
-                                        RAY_ALL_LAYERS, true, true);
-    if (hit.hit && hit.position.y > gp.y - SINK_RAY_REACH) floor_y = std::max(hit.position.y, gh - SINK_FLOOR_SLACK);
+    eng::RayHit hit =
+        pw->intersect_ray(gp + glm::vec3(0, SINK_RAY_UP, 0), gp - glm::vec3(0, SINK_RAY_DOWN, 0), {this},
+                          RAY_ALL_LAYERS, true, true);
+    if (hit.hit && hit.position.y > gp.y - SINK_RAY_REACH)
+      floor_y = std::max(hit.position.y, gh - SINK_FLOOR_SLACK);
   }
   if (gp.y < floor_y - SINK_TOLERANCE) {
     set_global_position({gp.x, floor_y + SINK_LIFT, gp.z});

@@ -1,9 +1,8 @@
 #pragma once
 // Loft: a surface through rings of vertices, used for the torso, the upper arms and the
 // fingers of the procedural body.
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/render/mesh.h"
 
@@ -11,7 +10,7 @@ namespace jz {
 
 struct LoftRing {
   glm::vec3 centre;
-  float rx, rz;       // radii along x and z
+  float rx, rz;  // radii along x and z
   glm::vec4 color{1.0f};
 };
 

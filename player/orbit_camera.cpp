@@ -32,10 +32,10 @@ void Player::_update_camera(double delta) {
   }
   if (!cam) return;
 
-  const glm::vec3 target = global_position() + glm::vec3(0, STANCE_CAM_HEIGHT[std::clamp(stance, 0, 3)], 0);
-  glm::vec3 desired =
-      target + glm::vec3(std::sin(cam_yaw) * std::cos(cam_pitch), -std::sin(cam_pitch),
-                         std::cos(cam_yaw) * std::cos(cam_pitch)) * cam_dist;
+  const glm::vec3 target = global_position() + glm::vec3(0, STANCE_CAM_HEIGHT[stance_row(stance)], 0);
+  glm::vec3 desired = target + glm::vec3(std::sin(cam_yaw) * std::cos(cam_pitch), -std::sin(cam_pitch),
+                                         std::cos(cam_yaw) * std::cos(cam_pitch)) *
+                                   cam_dist;
   if (eng::PhysicsWorld* pw = eng::CollisionObject::world()) {
     eng::RayHit hit = pw->intersect_ray(target, desired, {this}, RAY_ALL_LAYERS, true, true);
     if (hit.hit) {

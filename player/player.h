@@ -1,17 +1,20 @@
 #pragma once
 // The player character: a kinematic body stepped at the physics rate, with an orbit camera,
 // the procedural body and its animation, and the contact shadows under its feet. The game
-// root links it to the world and the HUD after creation; every link may be missing.
+// root links it to the world after creation (the link may be missing); what the HUD must
+// learn (hurts, landed hits) goes up through the world's event queue.
+#include <algorithm>
+#include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <glm/glm.hpp>
-
 #include "engine/physics/bodies.h"
 #include "engine/render/nodes.h"
 #include "player/weapons.h"
+#include "terrain/events.h"
 
 namespace eng {
 class StandardMaterial;
@@ -20,7 +23,13 @@ class StandardMaterial;
 namespace jz {
 
 class World;
-class HUD;
+
+// The numbers are those the diagnostic logs print.
+enum class Stance { standing, seated, lying, lowered };
+enum class Emote { none = -1, dance, wave, clap };
+inline constexpr int STANCE_COUNT = 4;
+// Row of the per-stance tables; a number cast from outside the range takes the nearest row.
+inline size_t stance_row(Stance s) { return size_t(std::clamp(static_cast<int>(s), 0, STANCE_COUNT - 1)); }
 
 // Walk, run and sprint speeds (m/s) before the stance factor.
 inline constexpr float WALK_SPEED = 1.295f;
@@ -69,15 +78,16 @@ class Player : public eng::CharacterBody {
   Player();
   ~Player() override;
 
-  // Links set by the game root after creation.
+  // Set by the game root after creation; null in the lobby's hero figure.
   World* world = nullptr;
-  HUD* hud = nullptr;
 
   // Controller state.
   glm::vec3 vel{0.0f};
   glm::vec2 move_in{0.0f};  // x right, y forward
   glm::vec2 look_in{0.0f};  // yaw and pitch turns since the last tick
   bool jump_q = false;
+  bool run_on = false;  // the HUD's run band; the keys add to it
+  bool sprint_on = false;
   float cam_yaw = 0.0f;
   float cam_pitch = -0.22f;
   float cam_dist = 5.6f;
@@ -85,7 +95,7 @@ class Player : public eng::CharacterBody {
   float facing_y = 0.0f;
   float walk_phase = 0.0f;
   float hp = MAX_HP;
-  int stance = 0;  // 0 standing, 1 seated, 2 lying, 3 lowered
+  Stance stance = Stance::standing;
   glm::vec3 spawn_pos{0.0f, 40.0f, 0.0f};
   bool started = false;
   bool swimming = false;
@@ -96,7 +106,8 @@ class Player : public eng::CharacterBody {
 
   void set_move(float x, float y);
   void jump();
-  void set_stance(int n);
+  void set_stance(Stance n);
+  void set_run(bool run, bool sprint);
   void respawn();
   void _update_camera(double delta);
   void _fix_sinking();
@@ -106,25 +117,24 @@ class Player : public eng::CharacterBody {
   // Body and animation.
   int skin_id = 0;
   eng::Object3D* model = nullptr;
-  eng::Object3D* avatar_body = nullptr;  // the loaded avatar scene; null while the procedural body shows
+  eng::Object3D* avatar_body = nullptr;  // the avatar scene when one is shown; null with the procedural body
   Limb arm_r, arm_l, elb_r, elb_l, hand, hand_l, leg_r, leg_l, knee_r, knee_l, foot_r, foot_l;
   eng::Object3D* weapon_node = nullptr;
   double anim_t = 0.0;
   float body_lean = 0.0f;
   float body_drop = 0.0f;
-  int emote = -1;  // -1 none, 0 dance, 1 wave, 2 clap
+  Emote emote = Emote::none;
   double emote_t = 0.0;
   bool model_null_warned = false;
   glm::vec3 model_rot{0.0f};  // the model's Euler angles, eased by the animation step
 
   void set_skin(int idx);
-  bool set_body(const std::string& path);
-  void _build_model();
-  void play_emote(int i);
+  void play_emote(Emote e);
+  // The animation step: poses the body from the controller's state and the swing's.
   void _animate(double delta);
   void _emote_anim(double t);
 
-  // ---- weapons and attacks ----
+  // Weapons and attacks.
   // An arrow in flight: decoration only, it never hits anything.
   struct Arrow {
     eng::Handle<eng::MeshInstance> node;
@@ -140,41 +150,54 @@ class Player : public eng::CharacterBody {
   void equip(const std::string& w);
   void attack();
   void _do_hit();
-  void _tick_arrows(double delta);
   const WeaponStats& _weapon_stats() const;
   std::string_view _weapon_base() const;
-  void _equip_mesh(const std::string& w);
-  void _swing(double delta);
-  void _spawn_arrow(glm::vec3 o, glm::vec3 d);
-  // ---- end of weapons and attacks ----
 
   // Contact shadows.
   eng::MeshInstance* contact = nullptr;
   eng::MeshInstance* shadow_proxy = nullptr;
   eng::MeshInstance* shadow_blob = nullptr;
-  glm::vec3 _sun_ground{0.0f, 0.0f, 1.0f};
-  bool _sun_ready = false;
   float dirt = 0.0f;
 
-  void _make_contact();
-  void _make_blob();
-  void _place_blob();
   void _update_contact();
   void set_dirt(float v);
+  // Horizontal direction of the sunlight, and whether a light has been found for it.
+  glm::vec3 sun_ground() const { return _sun_ground; }
+  bool sun_ready() const { return _sun_ready; }
 
  protected:
   void ready() override;
   void physics_process(double delta) override;
 
  private:
-  void _physics_tick(double delta);
   void _first_spawn();
+  // Results for the layers above, through the world's queue; dropped without a world.
+  void _post(GameEvent e);
+  // Tells the world which way the body and its model face.
+  void _share_focus();
+
+  void _build_model();
   void _release_model();
   void _clear_limbs();
   void _log_model_counts() const;
   void _animate_limbs(double delta, float amp, float sw, float cs);
   void _carry_right_arm(double delta, float amp, float sw);
-  void _flash_damage();
+  // True while an emote is shown through the coming animation step; it holds a swing back.
+  bool _emote_holds(double delta) const;
+
+  // The swing's clock, its single hit and its end, once per physics tick.
+  void _advance_swing(double delta);
+  void _pose_swing(double p);
+  void _equip_mesh(const std::string& w);
+  void _spawn_arrow(glm::vec3 o, glm::vec3 d);
+  void _tick_arrows(double delta);
+  std::optional<double> swing_pose_;  // the progress the swing reached this tick, for the pose
+
+  void _make_contact();
+  void _make_blob();
+  void _place_blob();
+  glm::vec3 _sun_ground{0.0f, 0.0f, 1.0f};
+  bool _sun_ready = false;
 };
 
 // Directional lights under n, depth first, each node before its descendants.

@@ -74,7 +74,8 @@ std::shared_ptr<eng::Mesh> mesh_of(eng::MeshArrays a) {
 }
 
 eng::MeshInstance* add_mesh(eng::Node* parent, const char* name, std::shared_ptr<eng::Mesh> mesh,
-                            std::shared_ptr<eng::Material> mat, glm::vec3 at, glm::vec3 scale = glm::vec3(1.0f)) {
+                            std::shared_ptr<eng::Material> mat, glm::vec3 at,
+                            glm::vec3 scale = glm::vec3(1.0f)) {
   auto mi = std::make_unique<eng::MeshInstance>(name);
   mi->mesh = std::move(mesh);
   mi->material_override = std::move(mat);
@@ -102,19 +103,33 @@ struct TorsoRing {
   int colour;  // 0 cloth, 1 cloth2, 2 skin, 3 dark
 };
 constexpr std::array<TorsoRing, 15> TORSO{{
-    {1.055f, 0.262f, 0.182f, 1}, {1.13f, 0.252f, 0.176f, 1},  {1.185f, 0.228f, 0.164f, 3},
-    {1.24f, 0.222f, 0.16f, 3},   {1.3f, 0.218f, 0.156f, 0},   {1.38f, 0.232f, 0.164f, 0},
-    {1.46f, 0.252f, 0.174f, 0},  {1.55f, 0.272f, 0.182f, 0},  {1.615f, 0.264f, 0.176f, 0},
-    {1.665f, 0.25f, 0.168f, 0},  {1.712f, 0.232f, 0.156f, 0}, {1.74f, 0.15f, 0.124f, 2},
-    {1.805f, 0.104f, 0.097f, 2}, {1.9f, 0.099f, 0.092f, 2},   {1.955f, 0.11f, 0.1f, 2},
+    {1.055f, 0.262f, 0.182f, 1},
+    {1.13f, 0.252f, 0.176f, 1},
+    {1.185f, 0.228f, 0.164f, 3},
+    {1.24f, 0.222f, 0.16f, 3},
+    {1.3f, 0.218f, 0.156f, 0},
+    {1.38f, 0.232f, 0.164f, 0},
+    {1.46f, 0.252f, 0.174f, 0},
+    {1.55f, 0.272f, 0.182f, 0},
+    {1.615f, 0.264f, 0.176f, 0},
+    {1.665f, 0.25f, 0.168f, 0},
+    {1.712f, 0.232f, 0.156f, 0},
+    {1.74f, 0.15f, 0.124f, 2},
+    {1.805f, 0.104f, 0.097f, 2},
+    {1.9f, 0.099f, 0.092f, 2},
+    {1.955f, 0.11f, 0.1f, 2},
 }};
 
 glm::vec3 skin_colour(const Skin& k, int which) {
   switch (which) {
-    case 1: return k.cloth2;
-    case 2: return k.skin;
-    case 3: return k.dark;
-    default: return k.cloth;
+    case 1:
+      return k.cloth2;
+    case 2:
+      return k.skin;
+    case 3:
+      return k.dark;
+    default:
+      return k.cloth;
   }
 }
 
@@ -167,8 +182,7 @@ eng::MeshArrays finger_arrays(const Finger& f) {
                                         {0.94f * L, 0.62f * r, 0.94f * f.spread, 0.94f * f.curl},
                                         {L, 0.18f * r, f.spread, f.curl}}};
   std::vector<LoftRing> loft_rings;
-  for (const glm::vec4& g : rings)
-    loft_rings.push_back({f.start + glm::vec3(g.z, -g.x, g.w), g.y, g.y});
+  for (const glm::vec4& g : rings) loft_rings.push_back({f.start + glm::vec3(g.z, -g.x, g.w), g.y, g.y});
   return loft(loft_rings, FINGER_SEGMENTS);
 }
 
@@ -204,8 +218,8 @@ ArmLimbs build_arm(eng::Node* model, float x, float side, const BodyMats& mats) 
   for (const glm::vec3& r : UPPER) rings.push_back({{0.0f, r.x, 0.0f}, r.y, r.z});
   add_mesh(a.shoulder.node, "UpperArm", mesh_of(loft(rings, ARM_SEGMENTS)), mats.arm, glm::vec3(0.0f));
   a.elbow = add_pivot(a.shoulder.node, side < 0 ? "ElbowR" : "ElbowL", {0, -0.34f, 0}, {ELBOW_REST_X, 0, 0});
-  add_mesh(a.elbow.node, "Forearm", eng::make_cylinder(0.088f, 0.0704f, 0.27f, LIMB_CYLINDER_SEGMENTS), mats.arm,
-           {0, -0.135f, 0});
+  add_mesh(a.elbow.node, "Forearm", eng::make_cylinder(0.088f, 0.0704f, 0.27f, LIMB_CYLINDER_SEGMENTS),
+           mats.arm, {0, -0.135f, 0});
   a.hand = add_pivot(a.elbow.node, side < 0 ? "HandR" : "HandL", {0, -0.27f, 0});
   build_hand(a.hand.node, side, mats);
   return a;
@@ -226,7 +240,8 @@ LegLimbs build_leg(eng::Node* model, float x, const Skin& k, const char* side) {
   add_mesh(l.knee.node, "Shin", eng::make_cylinder(0.10105f, 0.1175f, 0.5f, LIMB_CYLINDER_SEGMENTS), cloth2,
            {0, -0.25f, 0});
   l.foot = add_pivot(l.knee.node, ("Foot" + s).c_str(), {0, -0.5f, 0});
-  add_mesh(l.foot.node, "FootBox", eng::make_box({0.235f, 0.115f, 0.3f}), box_mat(k.dark), {0, -0.012f, 0.045f});
+  add_mesh(l.foot.node, "FootBox", eng::make_box({0.235f, 0.115f, 0.3f}), box_mat(k.dark),
+           {0, -0.012f, 0.045f});
   return l;
 }
 

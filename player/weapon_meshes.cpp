@@ -130,8 +130,8 @@ void Player::_equip_mesh(const std::string& w) {
   for (const WeaponPart& p : WEAPON_PARTS) {
     if (p.base != base) continue;
     const bool is_stone = p.stuff == Stuff::Stone || (p.stuff == Stuff::ByVariant && stone_variant);
-    add_part(p.name, p.shape == Shape::Prism ? make_prism(p.size) : eng::make_box(p.size), p.centre, p.rot_deg,
-             is_stone ? stone : wood);
+    add_part(p.name, p.shape == Shape::Prism ? make_prism(p.size) : eng::make_box(p.size), p.centre,
+             p.rot_deg, is_stone ? stone : wood);
   }
 }
 

@@ -1,5 +1,5 @@
 // Equipping a weapon, the timeline of one swing with its single hit through the world's
-// chop, the hit feedback, and the arrows a bow looses.
+// chop, the landed hit posted for the HUD, and the arrows a bow looses.
 #include "player/weapons.h"
 
 #include <algorithm>
@@ -7,7 +7,6 @@
 
 #include "engine/core/log.h"
 #include "engine/render/material.h"
-#include "hud/hud.h"
 #include "player/body_tables.h"
 #include "player/player.h"
 #include "world/world.h"
@@ -55,7 +54,8 @@ std::string_view Player::_weapon_base() const { return weapon_base(weapon); }
 void Player::equip(const std::string& w) {
   weapon = w;
   if (!weapon_known(w))
-    eng::log("WEAPON unknown key=", w, " base=", std::string(weapon_base(w)), " fights bare-handed, shaft only");
+    eng::log("WEAPON unknown key=", w, " base=", std::string(weapon_base(w)),
+             " fights bare-handed, shaft only");
   _equip_mesh(w);
 }
 
@@ -66,20 +66,25 @@ void Player::attack() {
   attack_done = false;
 }
 
-// One step of the swing, from the model's animation step while an attack runs.
-void Player::_swing(double delta) {
+// The swing runs on the physics clock whether or not a body shows it, so it always ends.
+void Player::_advance_swing(double delta) {
+  swing_pose_.reset();
+  if (!attacking || _emote_holds(delta)) return;
   attack_t += delta;
   const double p = std::clamp(attack_t / _weapon_stats().dur, 0.0, 1.0);
-  if (!avatar_body && arm_r) {
-    arm_r.rot.x = swing_angle(p);
-    arm_r.rot.z = -SWING_SIDEWAYS * float(std::sin(M_PI * p));
-    arm_r.apply();
-  }
+  swing_pose_ = p;
   if (!attack_done && p >= SWING_HIT_AT) {
     attack_done = true;
     _do_hit();
   }
   if (p >= 1.0) attacking = false;
+}
+
+void Player::_pose_swing(double p) {
+  if (avatar_body || !arm_r) return;
+  arm_r.rot.x = swing_angle(p);
+  arm_r.rot.z = -SWING_SIDEWAYS * float(std::sin(M_PI * p));
+  arm_r.apply();
 }
 
 void Player::_do_hit() {
@@ -89,7 +94,7 @@ void Player::_do_hit() {
   if (_weapon_base() == BOW) _spawn_arrow(origin + ARROW_AHEAD * f + glm::vec3(0.0f, ARROW_LIFT, 0.0f), f);
   const WeaponStats& s = _weapon_stats();
   HitTarget target = world->chop(origin, f, s.reach, s.dmg);
-  if (target && hud) hud->hit_feedback(target.alive());
+  if (target) _post(HitLanded{target.alive()});
 }
 
 void Player::_spawn_arrow(glm::vec3 o, glm::vec3 d) {

@@ -32,9 +32,9 @@ bool weapon_known(std::string_view key);
 // The swing: wind-up until SWING_WIND_UP of the way, strike after; one hit at SWING_HIT_AT.
 inline constexpr double SWING_WIND_UP = 0.35;
 inline constexpr double SWING_HIT_AT = 0.45;
-inline constexpr float SWING_START = 0.2f;     // shoulder angle at the start (rad)
-inline constexpr float SWING_RAISED = -2.1f;   // at the end of the wind-up
-inline constexpr float SWING_FOLLOW = 0.75f;   // at the end of the strike
+inline constexpr float SWING_START = 0.2f;      // shoulder angle at the start (rad)
+inline constexpr float SWING_RAISED = -2.1f;    // at the end of the wind-up
+inline constexpr float SWING_FOLLOW = 0.75f;    // at the end of the strike
 inline constexpr float SWING_SIDEWAYS = 0.25f;  // peak sideways turn of the shoulder
 // Shoulder swing angle at progress p in [0, 1].
 float swing_angle(double p);

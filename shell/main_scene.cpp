@@ -43,7 +43,6 @@ void Main::ready() {
   eng::log("STAGE skin_after");
 
   hud->world = world;
-  player->hud = hud;
 
   if (args_.has("--nohud")) {
     hud->visible = false;

@@ -23,7 +23,8 @@ class HudTest : public ::testing::Test {
     std::filesystem::create_directories(dir_);
     setenv("XDG_DATA_HOME", dir_.c_str(), 1);
     jz::HUD::image_loader = [](const std::string& key) {
-      if (key == "unit_km") return eng::Texture::from_image(eng::Image::create(48, 26, eng::Image::Format::RGBA8));
+      if (key == "unit_km")
+        return eng::Texture::from_image(eng::Image::create(48, 26, eng::Image::Format::RGBA8));
       return eng::Texture::from_image(eng::Image::create(40, 26, eng::Image::Format::RGBA8));
     };
   }

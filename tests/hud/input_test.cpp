@@ -30,7 +30,7 @@ TEST_F(InputHud, NewestVisibleZoneWinsAndHiddenParentsAreSkipped) {
   const glm::vec2 p = hud->_zone_node("attack")->rect().centre();
   EXPECT_EQ(hud->_zone_at(p), "attack");
   hud->panels["shop"]->visible = true;  // the full-screen shop lies over the attack button
-  hud->_sync_widgets_under_dialogs();   // which is hidden under it
+  hud->sync_widgets_under_dialogs();    // which is hidden under it
   EXPECT_EQ(hud->_zone_at(p), "");
   hud->_show_tab("cars");  // a hidden tab page hides its rows' zones
   const glm::vec2 knife = hud->_zone_node("buy_knife")->rect().centre();
@@ -38,7 +38,7 @@ TEST_F(InputHud, NewestVisibleZoneWinsAndHiddenParentsAreSkipped) {
   hud->_show_tab("weapons");
   EXPECT_EQ(hud->_zone_at(knife), "buy_knife");
   hud->_close_all();
-  hud->_sync_widgets_under_dialogs();
+  hud->sync_widgets_under_dialogs();
   EXPECT_EQ(hud->_zone_at(p), "attack");
   hud->_zone_node("attack")->visible = false;
   EXPECT_EQ(hud->_zone_at(p), "");
@@ -66,15 +66,16 @@ struct TwinCase {
 
 TEST_F(InputHud, TwinFilterSwallowsOnlyCloseAndQuickRepeats) {
   const TwinCase cases[] = {
-      {0, {0, 0}, 1},    {44, {7.9f, 0}, 1}, {45, {0, 0}, 2},
-      {10, {8, 0}, 2},   {10, {10, 0}, 2},   {10, {0, -7}, 1},
+      {0, {0, 0}, 1},  {44, {7.9f, 0}, 1}, {45, {0, 0}, 2},
+      {10, {8, 0}, 2}, {10, {10, 0}, 2},   {10, {0, -7}, 1},
   };
   const glm::vec2 p = hud->_zone_node("run")->rect().centre();
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.dt_ms) + "ms " + std::to_string(c.offset.x) + "," + std::to_string(c.offset.y));
+    SCOPED_TRACE(std::to_string(c.dt_ms) + "ms " + std::to_string(c.offset.x) + "," +
+                 std::to_string(c.offset.y));
     hud->run_band = 0;
     g_now += 1000;
-    hud->_press(p, 0);           // the touch
+    hud->_press(p, 0);  // the touch
     g_now += c.dt_ms;
     hud->_press(p + c.offset, jz::MOUSE_POINTER);  // its emulated mouse twin
     EXPECT_EQ(hud->run_band, c.fires % 3);
@@ -113,7 +114,7 @@ TEST_F(InputHud, PlayDispatchWithNoDialogOpen) {
 
 TEST_F(InputHud, WithADialogOpenOnlyDialogIdsAct) {
   tap("shop");
-  hud->_sync_widgets_under_dialogs();
+  hud->sync_widgets_under_dialogs();
   // Top bar and empty screen do nothing, and no look drag starts.
   tap("tasks");
   EXPECT_FALSE(hud->panels["tasks"]->visible);
@@ -133,7 +134,7 @@ TEST_F(InputHud, WithADialogOpenOnlyDialogIdsAct) {
   EXPECT_EQ(hud->last_toast, "t_ok");
   tap("tab_dances");
   tap("emote1");
-  EXPECT_FALSE(hud->_dialog_open());
+  EXPECT_FALSE(hud->dialog_open());
   // After closing, the same empty-screen press starts a look drag.
   g_now += 1000;
   hud->_press({480, 1500}, 3);
@@ -142,7 +143,7 @@ TEST_F(InputHud, WithADialogOpenOnlyDialogIdsAct) {
 
 TEST_F(InputHud, OpeningADialogHidesOnlyThePlayControls) {
   hud->panels["chat"]->visible = true;
-  hud->_sync_widgets_under_dialogs();
+  hud->sync_widgets_under_dialogs();
   ASSERT_EQ(hud->hud_widgets.size(), 9u);  // five actions, the joystick, three emotes
   for (eng::Control* w : hud->hud_widgets) EXPECT_FALSE(w->visible);
   for (const char* id : {"attack", "jump", "sit", "run", "sleep", "joy"})
@@ -150,7 +151,7 @@ TEST_F(InputHud, OpeningADialogHidesOnlyThePlayControls) {
   for (const char* id : {"menu", "tasks", "plus", "settings", "exit", "shop", "slot0"})
     EXPECT_TRUE(hud->_zone_node(id)->is_visible_in_tree()) << id;
   hud->_close_all();
-  hud->_sync_widgets_under_dialogs();
+  hud->sync_widgets_under_dialogs();
   EXPECT_TRUE(hud->_zone_node("attack")->visible);
 }
 
@@ -174,7 +175,8 @@ TEST_F(InputHud, BodyPickerReturnsToSettings) {
 }
 
 TEST_F(InputHud, RunBandCyclesThroughThreeBands) {
-  const glm::vec4 tints[] = {{0.86f, 0.93f, 1.0f, 0.95f}, {1.0f, 0.88f, 0.62f, 1.0f}, {1.0f, 0.74f, 0.36f, 1.0f}};
+  const glm::vec4 tints[] = {
+      {0.86f, 0.93f, 1.0f, 0.95f}, {1.0f, 0.88f, 0.62f, 1.0f}, {1.0f, 0.74f, 0.36f, 1.0f}};
   const bool run[] = {false, true, true}, sprint[] = {false, false, true};
   for (int i = 1; i <= 3; ++i) {
     hud->_cycle_band();

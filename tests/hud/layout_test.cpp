@@ -9,7 +9,11 @@ TEST(HudReadouts, DistanceTextKeepsTheWholeMetreAndSwitchesToKilometres) {
     double d;
     const char* text;
     bool km;
-  } cases[] = {{0, "0", false}, {999.6, "999", false}, {1000, "1.0", true}, {1234, "1.2", true}, {15049, "15.0", true}};
+  } cases[] = {{0, "0", false},
+               {999.6, "999", false},
+               {1000, "1.0", true},
+               {1234, "1.2", true},
+               {15049, "15.0", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.d);
     const jz::DistanceText t = jz::distance_text(c.d);
@@ -32,13 +36,13 @@ TEST_F(HudTest, ZonesAreRegisteredInBuildOrder) {
   HUD hud;
   std::vector<std::string> ids;
   for (const auto& z : hud.zones) ids.push_back(z.id);
-  auto pos = [&](const std::string& id) {
-    return std::find(ids.begin(), ids.end(), id) - ids.begin();
-  };
-  const char* order[] = {"menu", "tasks", "chat", "plus", "settings", "exit", "attack", "jump", "sit", "run",
-                         "sleep", "shop", "slot0", "slot11", "joy", "emote0", "emote2", "close_shop",
-                         "tab_weapons", "tab_dances", "buy_knife", "sell_wood", "animal_camel", "buy_car",
-                         "skin1", "close_settings", "cast_open", "close_cast", "close_tasks", "say3"};
+  auto pos = [&](const std::string& id) { return std::find(ids.begin(), ids.end(), id) - ids.begin(); };
+  const char* order[] = {"menu",           "tasks",     "chat",         "plus",        "settings",
+                         "exit",           "attack",    "jump",         "sit",         "run",
+                         "sleep",          "shop",      "slot0",        "slot11",      "joy",
+                         "emote0",         "emote2",    "close_shop",   "tab_weapons", "tab_dances",
+                         "buy_knife",      "sell_wood", "animal_camel", "buy_car",     "skin1",
+                         "close_settings", "cast_open", "close_cast",   "close_tasks", "say3"};
   for (size_t i = 0; i + 1 < std::size(order); ++i) {
     SCOPED_TRACE(order[i]);
     ASSERT_LT(pos(order[i]), static_cast<long>(ids.size()));

@@ -5,9 +5,9 @@
 
 #include "engine/app/window.h"
 #include "engine/render/gl.h"
+#include "engine/scene/scene_tree.h"
 #include "engine/ui/draw_ui.h"
 #include "engine/ui/screen.h"
-#include "engine/scene/scene_tree.h"
 #include "hud_fixture.h"
 
 namespace {
@@ -42,14 +42,17 @@ Frame draw(eng::SceneTree& tree, int w, int h, const std::string& name) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDeleteFramebuffers(1, &fbo);
   glDeleteRenderbuffers(1, &rb);
-  for (int y = 0; y < h; ++y) std::copy_n(&raw[static_cast<size_t>(h - 1 - y) * w * 4], w * 4, &f.rgba[static_cast<size_t>(y) * w * 4]);
+  for (int y = 0; y < h; ++y)
+    std::copy_n(&raw[static_cast<size_t>(h - 1 - y) * w * 4], w * 4, &f.rgba[static_cast<size_t>(y) * w * 4]);
   const char* tmp = std::getenv("TMPDIR");
   const std::string path = std::string(tmp ? tmp : "/tmp") + "/hud_" + name + ".png";
   stbi_write_png(path.c_str(), w, h, 4, f.rgba.data(), w * 4);
   return f;
 }
 
-bool is_background(glm::u8vec4 c) { return std::abs(c.r - 89) < 6 && std::abs(c.g - 140) < 6 && std::abs(c.b - 191) < 6; }
+bool is_background(glm::u8vec4 c) {
+  return std::abs(c.r - 89) < 6 && std::abs(c.g - 140) < 6 && std::abs(c.b - 191) < 6;
+}
 
 }  // namespace
 
@@ -64,19 +67,16 @@ TEST_F(HudTest, DrawsTheFixedWidgetsAndADialogAtTwoWindowSizes) {
   auto owned = std::make_unique<jz::HUD>();
   jz::HUD* hud = owned.get();
   tree.change_scene(std::move(owned));
-  hud->money = 1234;
-  hud->_update_money();
+  hud->add_money(1234);
   hud->add_wood(3);
   hud->dist_override = 1234;
 
-  const struct {
-    int w, h;
-  } sizes[] = {{540, 960}, {800, 600}};
+  const struct { int w, h; } sizes[] = {{540, 960}, {800, 600}};
   for (const auto& sz : sizes) {
     SCOPED_TRACE(std::to_string(sz.w) + "x" + std::to_string(sz.h));
     const int w = sz.w, h = sz.h;
     hud->_close_all();
-    hud->_sync_widgets_under_dialogs();
+    hud->sync_widgets_under_dialogs();
     const Frame play = draw(tree, w, h, "play_" + std::to_string(w) + "x" + std::to_string(h));
     const eng::ScreenTransform xf = eng::screen_transform(w, h);
     // Panels show over the cleared background where the layout puts them, nowhere else.
@@ -84,7 +84,7 @@ TEST_F(HudTest, DrawsTheFixedWidgetsAndADialogAtTwoWindowSizes) {
       EXPECT_FALSE(is_background(play.at(xf.screen_to_window(hud->_zone_node(id)->rect().centre())))) << id;
     EXPECT_TRUE(is_background(play.at(xf.screen_to_window({480, 700}))));
     hud->_show_panel("shop");
-    hud->_sync_widgets_under_dialogs();
+    hud->sync_widgets_under_dialogs();
     const Frame shop = draw(tree, w, h, "shop_" + std::to_string(w) + "x" + std::to_string(h));
     EXPECT_FALSE(is_background(shop.at(xf.screen_to_window({480, 700}))));
     hud->_close_all();

@@ -1,5 +1,6 @@
 // The saved-state file: each writer's own keys, other writers' keys kept, damaged files.
 #include "hud_fixture.h"
+#include "player/player.h"
 
 using jz::HUD;
 
@@ -87,6 +88,6 @@ TEST_F(HudTest, SavedBodyOutOfRangeGivesTheDefaultBody) {
   EXPECT_EQ(hud.body_sel, 12);
   for (int sel : {12, -1, -5, static_cast<int>(hud.body_list.size())}) {
     hud.body_sel = sel;
-    EXPECT_EQ(hud._body_path(), jz::HUD_DEFAULT_BODY) << sel;
+    EXPECT_EQ(hud._body_path(), jz::DEFAULT_BODY) << sel;
   }
 }

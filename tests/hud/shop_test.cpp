@@ -5,9 +5,9 @@ using jz::HUD;
 
 TEST_F(HudTest, EveryWeaponPriceBuysAtExactlyThePriceAndNotOneLess) {
   const std::pair<const char*, int> prices[] = {
-      {"spear", 30},   {"sword", 25},  {"pickaxe", 35}, {"sword_w", 25}, {"sword_s", 60}, {"spear_w", 30},
-      {"spear_s", 70}, {"axe_w", 35},  {"axe_s", 80},   {"knife", 40},   {"mace", 90},    {"bow", 120},
-      {"hammer", 50},
+      {"spear", 30},   {"sword", 25},   {"pickaxe", 35}, {"sword_w", 25}, {"sword_s", 60},
+      {"spear_w", 30}, {"spear_s", 70}, {"axe_w", 35},   {"axe_s", 80},   {"knife", 40},
+      {"mace", 90},    {"bow", 120},    {"hammer", 50},
   };
   for (const auto& [key, cost] : prices) {
     SCOPED_TRACE(key);
@@ -122,7 +122,8 @@ TEST_F(HudTest, SlotsShowCountsOnlyWhileAboveZero) {
 
 TEST_F(HudTest, ChatPhrasesCloseTheDialogAndToastThemselves) {
   HUD hud;
-  const std::pair<const char*, const char*> says[] = {{"say1", "chat1"}, {"say2", "chat2"}, {"say3", "chat3"}, {"say9", "chat1"}};
+  const std::pair<const char*, const char*> says[] = {
+      {"say1", "chat1"}, {"say2", "chat2"}, {"say3", "chat3"}, {"say9", "chat1"}};
   for (const auto& [id, key] : says) {
     hud.panels["chat"]->visible = true;
     hud._say(id);

@@ -23,7 +23,8 @@ eng::StandardMaterial* material_of(eng::Node* model, const std::string& name) {
   eng::StandardMaterial* found = nullptr;
   model->walk([&](eng::Node* n) {
     auto* mi = dynamic_cast<eng::MeshInstance*>(n);
-    if (!found && mi && mi->name() == name) found = dynamic_cast<eng::StandardMaterial*>(mi->material_override.get());
+    if (!found && mi && mi->name() == name)
+      found = dynamic_cast<eng::StandardMaterial*>(mi->material_override.get());
   });
   return found;
 }
@@ -111,7 +112,7 @@ TEST(PlayerBody, StandingStillBreathes) {
 
 TEST(PlayerBody, LyingLaysTheBodyOnTheGroundAndTheSameButtonStandsUp) {
   PlayerRig r;
-  r.player->set_stance(2);
+  r.player->set_stance(Stance::lying);
   animate_for(*r.player, 2.0);
   EXPECT_NEAR(r.player->model_rot.x, -1.35f, 0.01f);
   // Every part of the body lies within a hand's breadth of the ground plane of the feet.
@@ -124,14 +125,14 @@ TEST(PlayerBody, LyingLaysTheBodyOnTheGroundAndTheSameButtonStandsUp) {
   });
   EXPECT_GT(lowest, -0.15f);
   EXPECT_LT(highest, 0.75f);
-  r.player->set_stance(2);
+  r.player->set_stance(Stance::lying);
   animate_for(*r.player, 2.0);
   EXPECT_NEAR(r.player->model_rot.x, 0.0f, 0.01f);
 }
 
 TEST(PlayerBody, SittingLowersTheBody) {
   PlayerRig r;
-  r.player->set_stance(1);
+  r.player->set_stance(Stance::seated);
   animate_for(*r.player, 2.0);
   EXPECT_NEAR(r.player->model->position().y, -0.34f, 0.015f);
 }
@@ -165,26 +166,26 @@ TEST(PlayerBody, WeaponStanceRowsByBase) {
 
 TEST(PlayerBody, DanceRepeatsItsLegSwingAndEndsAfterSixSeconds) {
   PlayerRig r;
-  r.player->stance = 2;
-  r.player->play_emote(0);
-  EXPECT_EQ(r.player->stance, 0);
+  r.player->stance = Stance::lying;
+  r.player->play_emote(Emote::dance);
+  EXPECT_EQ(r.player->stance, Stance::standing);
   animate_for(*r.player, 1.0);
   float a = r.player->leg_r.rot.x;
   double period = 2.0 * M_PI / 6.0;
   r.player->_emote_anim(r.player->emote_t + period);
   EXPECT_NEAR(r.player->leg_r.rot.x, a, 1e-3);
   animate_for(*r.player, 4.8);
-  EXPECT_EQ(r.player->emote, 0);
+  EXPECT_EQ(r.player->emote, Emote::dance);
   animate_for(*r.player, 0.3);
-  EXPECT_EQ(r.player->emote, -1);
+  EXPECT_EQ(r.player->emote, Emote::none);
 }
 
 TEST(PlayerBody, WaveRaisesTheRightArmAndClapBringsHandsTogether) {
   PlayerRig r;
-  r.player->play_emote(1);
+  r.player->play_emote(Emote::wave);
   animate_for(*r.player, 0.5);
   EXPECT_FLOAT_EQ(r.player->arm_r.rot.x, -2.95f);
-  r.player->play_emote(2);
+  r.player->play_emote(Emote::clap);
   r.player->_emote_anim(M_PI / 19.2);  // |sin 1.6 beat| = 1 with beat = 6 t: hands meet
   EXPECT_NEAR(r.player->arm_r.rot.z, -0.06f, 1e-5);
   EXPECT_NEAR(r.player->arm_l.rot.z, 0.06f, 1e-5);
@@ -193,14 +194,14 @@ TEST(PlayerBody, WaveRaisesTheRightArmAndClapBringsHandsTogether) {
 TEST(PlayerBody, StickEndsAnEmoteKeysDoNot) {
   PlayerRig r;
   r.land();
-  r.player->play_emote(0);
+  r.player->play_emote(Emote::dance);
   eng::Input::set_key_pressed(eng::key::W, true);
   r.tick(10);
-  EXPECT_EQ(r.player->emote, 0);
+  EXPECT_EQ(r.player->emote, Emote::dance);
   eng::Input::release_all();
   r.player->set_move(0.0f, 0.5f);
   r.tick();
-  EXPECT_EQ(r.player->emote, -1);
+  EXPECT_EQ(r.player->emote, Emote::none);
 }
 
 TEST(PlayerBody, WithoutAModelTheAnimationWarnsOnce) {

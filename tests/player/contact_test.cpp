@@ -44,19 +44,20 @@ TEST(PlayerContact, DiscLiesOnTheGroundStretchedAlongTheSunlight) {
   PlayerRig r;
   r.land();
   r.tick();
-  ASSERT_TRUE(r.player->_sun_ready);
+  ASSERT_TRUE(r.player->sun_ready());
   std::vector<eng::DirectionalLight*> lights;
   _find_lights(r.tree.root(), lights);
   ASSERT_EQ(lights.size(), 1u);
   glm::vec3 d = lights[0]->direction();
   glm::vec3 along = glm::normalize(glm::vec3(d.x, 0.0f, d.z));
-  EXPECT_NEAR(glm::distance(r.player->_sun_ground, along), 0.0f, 1e-5);
+  EXPECT_NEAR(glm::distance(r.player->sun_ground(), along), 0.0f, 1e-5);
 
   eng::Transform3D t = r.player->contact->global_transform();
   glm::vec3 b = r.pos();
   glm::vec3 across(-along.z, 0.0f, along.x);
   auto h = [&](glm::vec3 o) { return float(r.world->height_at(b.x + o.x, b.z + o.z)); };
-  float hc = h({}), hf = h(0.7f * along), hb = h(-0.7f * along), hr = h(0.4f * across), hl = h(-0.4f * across);
+  float hc = h({}), hf = h(0.7f * along), hb = h(-0.7f * along), hr = h(0.4f * across),
+        hl = h(-0.4f * across);
   EXPECT_NEAR(t.origin.y, std::max({hc, hf, hb, hr, hl}) + 0.05f, 1e-3);
   glm::vec3 n = glm::normalize(glm::vec3(-(hr - hl) / 0.8f, 1.0f, -(hf - hb) / 1.4f));
   EXPECT_NEAR(glm::distance(t.basis[1], n), 0.0f, 1e-4);
@@ -113,7 +114,9 @@ TEST(PlayerContact, CollisionCapsuleLiesAlongZFromTheFeet) {
     glm::vec3 from = p + c.offset + glm::vec3(0, 3, 0), to = p + c.offset + glm::vec3(0, 0.3f, 0);
     eng::RayHit hit = pw.intersect_ray(from, to);
     EXPECT_EQ(hit.hit && hit.collider == r.player, c.hits) << c.offset.x << "," << c.offset.z;
-    if (c.hits && c.offset == glm::vec3(0)) EXPECT_NEAR(hit.position.y, p.y + 2 * CAPSULE_RADIUS, 0.01f);
+    if (c.hits && c.offset == glm::vec3(0)) {
+      EXPECT_NEAR(hit.position.y, p.y + 2 * CAPSULE_RADIUS, 0.01f);
+    }
   }
 }
 
@@ -153,14 +156,15 @@ TEST(PlayerContact, WithoutALightTheDiscStretchesAlongZAndKeepsLooking) {
   PlayerRig r;
   r.scene->remove_child(r.scene->find_child("Sun"));
   r.land();
-  EXPECT_FALSE(r.player->_sun_ready);
-  EXPECT_EQ(r.player->_sun_ground, glm::vec3(0.0f, 0.0f, 1.0f));
+  EXPECT_FALSE(r.player->sun_ready());
+  EXPECT_EQ(r.player->sun_ground(), glm::vec3(0.0f, 0.0f, 1.0f));
   glm::vec3 stretch = r.player->contact->global_transform().basis[2];
   EXPECT_NEAR(glm::length(stretch), 1.9f, 1e-4);
-  EXPECT_GT(glm::normalize(glm::vec2(stretch.x, stretch.z)).y, 0.8f) << "stretched along +z, tilted by the slope";
+  EXPECT_GT(glm::normalize(glm::vec2(stretch.x, stretch.z)).y, 0.8f)
+      << "stretched along +z, tilted by the slope";
   r.scene->add(std::make_unique<eng::DirectionalLight>("LateSun"));
   r.tick();
-  EXPECT_TRUE(r.player->_sun_ready);
+  EXPECT_TRUE(r.player->sun_ready());
 }
 
 TEST(PlayerContact, PlayerCameraIsCurrentWithItsLens) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <variant>
+#include <vector>
 
 #include "hud/hud.h"
 #include "tests/player/player_rig.h"
@@ -337,15 +339,18 @@ TEST(PlayerController, SlopesUpTo49DegreesAreClimbedSteeperOnesAreNot) {
 TEST(PlayerController, SpeedsByGaitStanceAndHalfStick) {
   struct Case {
     int key;
-    int stance;
+    Stance stance;
     float stick;
     float speed;
   };
   const Case cases[] = {
-      {0, 0, 1.0f, WALK_SPEED},         {eng::key::LSHIFT, 0, 1.0f, RUN_SPEED},
-      {eng::key::LCTRL, 0, 1.0f, SPRINT_SPEED}, {eng::key::LSHIFT, 1, 1.0f, RUN_SPEED * 0.5f},
-      {eng::key::LSHIFT, 2, 1.0f, RUN_SPEED * 0.25f}, {eng::key::LSHIFT, 3, 1.0f, RUN_SPEED * 0.8f},
-      {0, 0, 0.5f, WALK_SPEED * 0.5f},
+      {0, Stance::standing, 1.0f, WALK_SPEED},
+      {eng::key::LSHIFT, Stance::standing, 1.0f, RUN_SPEED},
+      {eng::key::LCTRL, Stance::standing, 1.0f, SPRINT_SPEED},
+      {eng::key::LSHIFT, Stance::seated, 1.0f, RUN_SPEED * 0.5f},
+      {eng::key::LSHIFT, Stance::lying, 1.0f, RUN_SPEED * 0.25f},
+      {eng::key::LSHIFT, Stance::lowered, 1.0f, RUN_SPEED * 0.8f},
+      {0, Stance::standing, 0.5f, WALK_SPEED * 0.5f},
   };
   for (const Case& c : cases) {
     PlayerRig r;
@@ -357,19 +362,19 @@ TEST(PlayerController, SpeedsByGaitStanceAndHalfStick) {
     r.player->set_move(0.0f, c.stick);
     r.tick(10);
     EXPECT_NEAR(glm::length(glm::vec2(r.player->vel.x, r.player->vel.z)), c.speed, 1e-3)
-        << "stance " << c.stance << " stick " << c.stick;
+        << "stance " << int(c.stance) << " stick " << c.stick;
     EXPECT_NEAR(r.player->move_speed_now, c.speed / c.stick, 1e-3);  // the gait's speed, not the stick's
   }
 }
 
 TEST(PlayerController, StanceTogglesBackToStanding) {
   PlayerRig r;
-  r.player->set_stance(1);
-  EXPECT_EQ(r.player->stance, 1);
-  r.player->set_stance(2);
-  EXPECT_EQ(r.player->stance, 2);
-  r.player->set_stance(2);
-  EXPECT_EQ(r.player->stance, 0);
+  r.player->set_stance(Stance::seated);
+  EXPECT_EQ(r.player->stance, Stance::seated);
+  r.player->set_stance(Stance::lying);
+  EXPECT_EQ(r.player->stance, Stance::lying);
+  r.player->set_stance(Stance::lying);
+  EXPECT_EQ(r.player->stance, Stance::standing);
 }
 
 }  // namespace
@@ -381,15 +386,17 @@ namespace {
 TEST(PlayerController, HudRunBandAndDamageFlash) {
   PlayerRig r;
   HUD* hud = r.scene->add(std::make_unique<HUD>());
-  r.player->hud = hud;
+  hud->player = r.player;
+  hud->world = r.world;
   r.land();
   r.add_platform();
-  hud->sprint_on = true;
+  hud->_cycle_band();
+  hud->_cycle_band();  // the band the HUD pushes down: sprint
   r.walk_toward_plus_x();
   r.tick(10);
   EXPECT_NEAR(r.player->move_speed_now, SPRINT_SPEED, 1e-4);
-  hud->sprint_on = false;
-  hud->run_on = true;
+  hud->_cycle_band();
+  hud->_cycle_band();  // past walking, back to running
   r.tick(2);
   EXPECT_NEAR(r.player->move_speed_now, RUN_SPEED, 1e-4);
 
@@ -400,6 +407,48 @@ TEST(PlayerController, HudRunBandAndDamageFlash) {
   r.tree.step(0.05);
   EXPECT_NEAR(r.player->hp, 76.0f, 1e-3);
   EXPECT_GT(hud->flash->modulate.a, 0.2f) << "the landing flashes the damage overlay";
+}
+
+// What the player posts for the layers above, in the order it happened.
+std::vector<GameEvent> drained(World& w) {
+  std::vector<GameEvent> out;
+  w.events.drain([&](const auto& e) { out.push_back(e); });
+  return out;
+}
+
+TEST(PlayerController, FallDamageAndRespawnPostAHurtEach) {
+  PlayerRig r;
+  r.land();
+  drained(*r.world);
+  land_at_speed(r, -30.0f);
+  std::vector<GameEvent> events = drained(*r.world);
+  ASSERT_EQ(events.size(), 1u);
+  ASSERT_TRUE(std::holds_alternative<Hurt>(events[0]));
+  EXPECT_NEAR(std::get<Hurt>(events[0]).amount, 44.0f, 1e-3);
+  r.player->respawn();
+  events = drained(*r.world);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<Hurt>(events[0]));
+  r.tick(10);
+  EXPECT_TRUE(r.world->events.empty()) << "standing still posts nothing";
+}
+
+TEST(PlayerController, EveryTickTellsTheWorldWhichWayBodyAndModelFace) {
+  PlayerRig r;
+  r.land();
+  r.walk_toward_plus_x();
+  r.tick(30);
+  EXPECT_FLOAT_EQ(r.world->focus.facing_y, r.player->facing_y);
+  EXPECT_FLOAT_EQ(r.world->focus.model_yaw, r.player->model_rot.y);
+  EXPECT_NE(r.world->focus.model_yaw, r.player->facing_y + float(M_PI)) << "the walk sways the model's yaw";
+  r.player->remove_child(r.player->model);
+  r.player->model = nullptr;
+  r.player->facing_y = 0.5f;
+  r.player->set_move(0.0f, 0.0f);
+  r.tick();
+  EXPECT_FLOAT_EQ(r.world->focus.facing_y, 0.5f);
+  EXPECT_FLOAT_EQ(r.world->focus.model_yaw, 0.5f + float(M_PI))
+      << "without a model, the facing turned around";
 }
 
 }  // namespace

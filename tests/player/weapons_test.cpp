@@ -1,18 +1,19 @@
 // Weapons and attacks: statistics by key, the meshes in the hand, the swing's single hit
-// through the world's chop, hit feedback, arrows, and the HUD's purchases equipping for real.
+// through the world's chop (with or without a body to show it), the landed hit reaching the
+// HUD, arrows, and the HUD's purchases equipping for real.
 // The pictures of the body holding each weapon go to $TMPDIR (default /tmp) as weapon_<key>.png.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "hud/hud.h"
-#include "hud/links.h"
 #include "player/body_tables.h"
 #include "tests/player/player_rig.h"
 #include "tests/support/offscreen_gl.h"
@@ -53,8 +54,8 @@ struct SwingRig : PlayerRig {
     world->population.animals.clear();
     player->facing_y = 0.0f;
     hud = scene->add(std::make_unique<HUD>());
-    player->hud = hud;
     hud->player = player;
+    hud->world = world;
   }
 
   glm::vec3 ahead() const { return {-std::sin(player->facing_y), 0.0f, -std::cos(player->facing_y)}; }
@@ -70,8 +71,8 @@ struct SwingRig : PlayerRig {
   }
   std::shared_ptr<TreeRecord> add_tree(float d) { return add_tree(d, ahead()); }
 
-  // Ticks until the swing ends (at most 2 s); returns the tick numbers, from 1, on which
-  // the target lost hit points.
+  // Ticks until the swing ends (at most 2 s), then lets one frame pass so the HUD takes
+  // the swing's result; returns the tick numbers, from 1, on which the target lost hit points.
   std::vector<int> swing(const std::shared_ptr<TreeRecord>& t) {
     std::vector<int> hits;
     player->attack();
@@ -81,6 +82,7 @@ struct SwingRig : PlayerRig {
       if (t->hp != hp) hits.push_back(i);
       hp = t->hp;
     }
+    tree.step(0.0);
     return hits;
   }
 };
@@ -107,14 +109,15 @@ TEST_P(WeaponStatsByKey, KeyFightsWithItsBaseRow) {
 
 // Variants never change statistics; both axes fight like the pickaxe; unknown bases and a
 // leading "_" fight bare-handed.
-INSTANTIATE_TEST_SUITE_P(Keys, WeaponStatsByKey,
-                         testing::Values(StatsCase{"", 2.0, 0.75, 0.35}, StatsCase{"spear", 4.4, 1.6, 0.5},
-                                         StatsCase{"spear_s", 4.4, 1.6, 0.5}, StatsCase{"sword_w", 3.0, 1.5, 0.34},
-                                         StatsCase{"sword_s", 3.0, 1.5, 0.34}, StatsCase{"pickaxe", 2.7, 2.2, 0.55},
-                                         StatsCase{"axe_w", 2.7, 2.2, 0.55}, StatsCase{"axe_s", 2.7, 2.2, 0.55},
-                                         StatsCase{"knife", 1.9, 0.9, 0.24}, StatsCase{"mace", 3.2, 3.0, 0.62},
-                                         StatsCase{"bow", 34.0, 2.4, 0.45}, StatsCase{"hammer", 2.0, 0.75, 0.35},
-                                         StatsCase{"_sword", 2.0, 0.75, 0.35}));
+INSTANTIATE_TEST_SUITE_P(
+    Keys, WeaponStatsByKey,
+    testing::Values(StatsCase{"", 2.0, 0.75, 0.35}, StatsCase{"spear", 4.4, 1.6, 0.5},
+                    StatsCase{"spear_s", 4.4, 1.6, 0.5}, StatsCase{"sword_w", 3.0, 1.5, 0.34},
+                    StatsCase{"sword_s", 3.0, 1.5, 0.34}, StatsCase{"pickaxe", 2.7, 2.2, 0.55},
+                    StatsCase{"axe_w", 2.7, 2.2, 0.55}, StatsCase{"axe_s", 2.7, 2.2, 0.55},
+                    StatsCase{"knife", 1.9, 0.9, 0.24}, StatsCase{"mace", 3.2, 3.0, 0.62},
+                    StatsCase{"bow", 34.0, 2.4, 0.45}, StatsCase{"hammer", 2.0, 0.75, 0.35},
+                    StatsCase{"_sword", 2.0, 0.75, 0.35}));
 
 TEST(WeaponKey, BaseAndVariant) {
   EXPECT_EQ(weapon_base("sword_s"), "sword");
@@ -186,7 +189,8 @@ TEST(WeaponMesh, PickaxeSpikesPointAlongTheWeapon) {
   EXPECT_NEAR(tip_z("FrontSpike", true), -1.4f - 0.17f, 1e-4);
   EXPECT_NEAR(tip_z("BackSpike", false), -1.12f + 0.08f, 1e-4);
   eng::MeshInstance* bar = part(r.player, "Bar");
-  EXPECT_NEAR(bar->mesh->aabb().transformed(bar->transform.to_mat4()).size().x, 0.3f, 1e-4) << "the bar lies across";
+  EXPECT_NEAR(bar->mesh->aabb().transformed(bar->transform.to_mat4()).size().x, 0.3f, 1e-4)
+      << "the bar lies across";
 }
 
 TEST(WeaponMesh, EmptyKeyRemovesTheWeaponAndReturnsToBareHands) {
@@ -282,10 +286,63 @@ TEST(Swing, EmoteCancelsTheSwingBeforeItsHit) {
   auto t = r.add_tree(1.5f);
   r.player->attack();
   r.tick(3);
-  r.player->play_emote(1);
+  r.player->play_emote(Emote::wave);
   EXPECT_FALSE(r.player->attacking);
   r.tick(30);
   EXPECT_DOUBLE_EQ(t->hp, 3.0);
+}
+
+TEST(Swing, WithoutABodyTheSwingStillHitsOnceAndEnds) {
+  struct Case {
+    const char* key;
+    int hit_tick, last_tick;  // 60 ticks a second
+  };
+  // Sword: hit at 0.45 x 0.34 = 0.153 s (tick 10), end at 0.34 s (tick 21); the mace at
+  // 0.279 s (tick 17) and 0.62 s (tick 38).
+  for (const Case& c : {Case{"sword", 10, 21}, Case{"mace", 17, 38}}) {
+    SCOPED_TRACE(c.key);
+    SwingRig r;
+    r.player->equip(c.key);
+    r.player->remove_child(r.player->model);  // no body left to animate
+    r.player->model = nullptr;
+    auto t = r.add_tree(1.5f);
+    t->hp = 100.0;
+    r.player->attack();
+    std::vector<int> hits;
+    int ended = 0;
+    for (int i = 1; i <= 120 && !ended; ++i) {
+      const double hp = t->hp;
+      r.tick();
+      if (t->hp != hp) hits.push_back(i);
+      if (!r.player->attacking) ended = i;
+    }
+    EXPECT_EQ(hits, std::vector<int>{c.hit_tick});
+    EXPECT_EQ(ended, c.last_tick);
+  }
+}
+
+// The landed hits a swing posted, as the target's state after each.
+std::vector<bool> landed_hits(World& w) {
+  std::vector<bool> alive;
+  w.events.drain([&](const auto& e) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(e)>, HitLanded>) alive.push_back(e.alive);
+  });
+  return alive;
+}
+
+TEST(Swing, EachHitPostsOneLandedHitWithTheTargetsState) {
+  SwingRig r;
+  r.player->equip("sword");  // 1.5 a hit: the second fells a tree of 3
+  auto t = r.add_tree(1.5f);
+  landed_hits(*r.world);
+  for (bool alive_after : {true, false}) {
+    r.player->attack();
+    while (r.player->attacking) r.tick();
+    EXPECT_EQ(landed_hits(*r.world), std::vector<bool>{alive_after});
+  }
+  r.player->attack();
+  while (r.player->attacking) r.tick();
+  EXPECT_TRUE(landed_hits(*r.world).empty()) << "a swing that finds nothing posts nothing";
 }
 
 TEST(Swing, ShoulderFollowsTheSwingAndReturnsToTheCarry) {
@@ -441,7 +498,7 @@ TEST(HudEquip, PurchasesAndCraftsPutTheWeaponInTheHand) {
 TEST(HudEquip, AttackButtonStartsASwingThatHits) {
   SwingRig r;
   auto t = r.add_tree(1.5f);
-  player_attack(r.player);  // what the attack button calls
+  r.hud->_press(r.hud->_zone_node("attack")->rect().centre(), 0);  // a tap on the attack button
   EXPECT_TRUE(r.player->attacking);
   r.tick(30);
   EXPECT_DOUBLE_EQ(t->hp, 2.25);

@@ -1,0 +1,88 @@
+// The HUD's buttons and keys drive the player directly: each zone runs its own action.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "hud/hud.h"
+#include "tests/player/player_rig.h"
+
+namespace jz::test {
+namespace {
+
+struct ButtonRig : PlayerRig {
+  HUD* hud = nullptr;
+
+  ButtonRig() {
+    hud = scene->add(std::make_unique<HUD>());
+    hud->player = player;
+    hud->world = world;
+    land();
+  }
+  // A tap on the shown control of the zone (the dances rows share the emote buttons' ids),
+  // far enough from the last tap in time to pass the twin filter.
+  void tap(const std::string& id) {
+    static int64_t clock = 0;
+    clock += 1000;
+    hud->clock_ms = [] { return clock; };
+    const eng::Control* shown = nullptr;
+    for (const Zone& z : hud->zones)
+      if (z.id == id && z.node && z.node->is_visible_in_tree()) shown = z.node.get();
+    ASSERT_NE(shown, nullptr) << id;
+    hud->_press(shown->rect().centre(), 0);
+    hud->_release(0);
+  }
+};
+
+TEST(HudButtons, EachPlayButtonDrivesThePlayer) {
+  struct Case {
+    const char* id;
+    std::function<bool(const Player&)> done;
+  };
+  const Case cases[] = {
+      {"sit", [](const Player& p) { return p.stance == Stance::seated; }},
+      {"sleep", [](const Player& p) { return p.stance == Stance::lying; }},
+      {"sleep", [](const Player& p) { return p.stance == Stance::standing; }},  // the same button stands up
+      {"jump", [](const Player& p) { return p.jump_q; }},
+      {"emote1", [](const Player& p) { return p.emote == Emote::wave; }},
+      {"emote2", [](const Player& p) { return p.emote == Emote::clap; }},
+      {"attack", [](const Player& p) { return p.attacking; }},
+      {"run", [](const Player& p) { return p.run_on && !p.sprint_on; }},
+      {"run", [](const Player& p) { return p.run_on && p.sprint_on; }},
+      {"run", [](const Player& p) { return !p.run_on && !p.sprint_on; }},
+  };
+  ButtonRig r;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    r.tap(c.id);
+    EXPECT_TRUE(c.done(*r.player));
+  }
+}
+
+TEST(HudButtons, TheDancesRowClosesTheShopAndDances) {
+  ButtonRig r;
+  r.tap("shop");
+  r.tap("tab_dances");
+  r.tap("emote0");
+  EXPECT_EQ(r.player->emote, Emote::dance);
+  EXPECT_FALSE(r.hud->dialog_open());
+}
+
+TEST(HudButtons, JoystickSteersAndTheLookDragTurns) {
+  ButtonRig r;
+  const glm::vec2 c = r.hud->joy->rect().centre();
+  r.hud->_press(c, 1);
+  r.hud->_drag(c + glm::vec2(0, -36), 1);  // half-way up the pad: half speed forward
+  EXPECT_NEAR(r.player->move_in.y, 0.5f, 1e-5);
+  EXPECT_NEAR(r.player->move_in.x, 0.0f, 1e-5);
+  r.hud->_press({480, 700}, 2);  // the other thumb looks around
+  r.hud->_drag({480 + 100, 700}, 2);
+  EXPECT_NEAR(r.player->look_in.x, 100 * LOOK_RAD_PER_PX, 1e-6);
+  r.hud->_release(2);
+  EXPECT_NEAR(r.player->move_in.y, 0.5f, 1e-5) << "the look's release leaves the walk alone";
+  r.hud->_release(1);
+  EXPECT_EQ(r.player->move_in, glm::vec2(0.0f));
+}
+
+}  // namespace
+}  // namespace jz::test
