@@ -216,12 +216,13 @@ eng::Task<> run_collide(Shots& s) {
 
   eng::PhysicsWorld& pw = eng::physics_world(*s.tree());
   glm::vec3 feet = p->global_position();
-  eng::RayHit hit = pw.intersect_ray(feet + glm::vec3(0, 6, 0), feet - glm::vec3(0, 3, 0), {p}, RAY_ALL_LAYERS, true, true);
+  eng::RayHit hit = pw.intersect_ray(feet + glm::vec3(0, 6, 0), feet - glm::vec3(0, 3, 0),
+                                     {.exclude = {p}, .mask = RAY_ALL_LAYERS, .areas = true});
   eng::CollisionShape* nfc = w->nf_shape;
   eng::log("COL nfc=", nfc ? nfc->name() : std::string("null"), " cls=", nfc ? "CollisionShape" : "null");
   if (nfc && nfc->body()) {
-    eng::RayHit bare = pw.intersect_ray(feet + glm::vec3(0, 6, 0), feet - glm::vec3(0, 3, 0), {p, nfc->body()},
-                                        RAY_ALL_LAYERS, true, true);
+    eng::RayHit bare = pw.intersect_ray(feet + glm::vec3(0, 6, 0), feet - glm::vec3(0, 3, 0),
+                                        {.exclude = {p, nfc->body()}, .mask = RAY_ALL_LAYERS, .areas = true});
     eng::log("COL surface_without_nearfield=", hit_y_text(bare),
              " collider=", bare.collider ? bare.collider->name() : std::string("null"));
   }

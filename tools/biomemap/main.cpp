@@ -7,6 +7,7 @@
 #include "engine/assets/image.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "shell/app_paths.h"
 #include "terrain/world.h"
 #include "tools/biomemap/biome_stats.h"
 
@@ -74,6 +75,7 @@ void print_radials(const jz::World& w) {
 }  // namespace
 
 int main() {
+  eng::set_app_paths(jz::APP_PATHS);
   jz::World w;
   w._make_noises();
 
