@@ -58,14 +58,14 @@ OpenSimplex2D::OpenSimplex2D(int64_t seed, uint64_t lattice_stream) {
   for (int i = 0; i < PERM_SIZE; ++i) grad_[i] = static_cast<uint8_t>(perm_[i] % GRADIENTS.size());
 }
 
-// Contribution of lattice corner (xsv, ysv) at offset (dx, dy) from it.
-inline double OpenSimplex2D::corner(int64_t xsv, int64_t ysv, double dx, double dy) const {
-  double attn = FALLOFF - dx * dx - dy * dy;
-  if (attn <= 0) return 0;
-  int slot = (perm_[xsv & MASK] + static_cast<int>(ysv & MASK)) & MASK;
+// Contribution of lattice corner (lattice_x, lattice_y) at offset (dx, dy) from it.
+inline double OpenSimplex2D::corner(int64_t lattice_x, int64_t lattice_y, double dx, double dy) const {
+  double weight = FALLOFF - dx * dx - dy * dy;
+  if (weight <= 0) return 0;
+  int slot = (perm_[lattice_x & MASK] + static_cast<int>(lattice_y & MASK)) & MASK;
   const Grad& g = GRADIENTS[grad_[slot]];
-  attn *= attn;
-  return attn * attn * (g.x * dx + g.y * dy);
+  weight *= weight;
+  return weight * weight * (g.x * dx + g.y * dy);
 }
 
 double OpenSimplex2D::sample(double x, double y) const {
@@ -73,49 +73,49 @@ double OpenSimplex2D::sample(double x, double y) const {
 
   // Lattice cell of the point and the point's place inside it.
   double s = (x + y) * STRETCH;
-  double xs = x + s, ys = y + s;
-  int64_t xsb = fast_floor(xs), ysb = fast_floor(ys);
-  double t = static_cast<double>(xsb + ysb) * SQUISH;
-  double dx0 = x - (static_cast<double>(xsb) + t);
-  double dy0 = y - (static_cast<double>(ysb) + t);
-  double xins = xs - static_cast<double>(xsb), yins = ys - static_cast<double>(ysb);
-  double in_sum = xins + yins;
+  double skewed_x = x + s, skewed_y = y + s;
+  int64_t cell_x = fast_floor(skewed_x), cell_y = fast_floor(skewed_y);
+  double t = static_cast<double>(cell_x + cell_y) * SQUISH;
+  double dx = x - (static_cast<double>(cell_x) + t);
+  double dy = y - (static_cast<double>(cell_y) + t);
+  double in_x = skewed_x - static_cast<double>(cell_x), in_y = skewed_y - static_cast<double>(cell_y);
+  double in_sum = in_x + in_y;
 
   // The two corners every cell shares: (1, 0) and (0, 1).
-  double value = corner(xsb + 1, ysb, dx0 - 1 - SQUISH, dy0 - SQUISH) +
-                 corner(xsb, ysb + 1, dx0 - SQUISH, dy0 - 1 - SQUISH);
+  double value = corner(cell_x + 1, cell_y, dx - 1 - SQUISH, dy - SQUISH) +
+                 corner(cell_x, cell_y + 1, dx - SQUISH, dy - 1 - SQUISH);
 
   // The cell splits into two triangles; each adds its third corner and the nearest
   // corner beyond the triangle.
-  int64_t xe, ye;
-  double dxe, dye;
+  int64_t far_x, far_y;
+  double far_dx, far_dy;
   if (in_sum <= 1) {
-    double zins = 1 - in_sum;
-    if (zins > xins || zins > yins) {
-      if (xins > yins) {
-        xe = xsb + 1, ye = ysb - 1, dxe = dx0 - 1, dye = dy0 + 1;
+    double in_rest = 1 - in_sum;
+    if (in_rest > in_x || in_rest > in_y) {
+      if (in_x > in_y) {
+        far_x = cell_x + 1, far_y = cell_y - 1, far_dx = dx - 1, far_dy = dy + 1;
       } else {
-        xe = xsb - 1, ye = ysb + 1, dxe = dx0 + 1, dye = dy0 - 1;
+        far_x = cell_x - 1, far_y = cell_y + 1, far_dx = dx + 1, far_dy = dy - 1;
       }
     } else {
-      xe = xsb + 1, ye = ysb + 1, dxe = dx0 - 1 - 2 * SQUISH, dye = dy0 - 1 - 2 * SQUISH;
+      far_x = cell_x + 1, far_y = cell_y + 1, far_dx = dx - 1 - 2 * SQUISH, far_dy = dy - 1 - 2 * SQUISH;
     }
   } else {
-    double zins = 2 - in_sum;
-    if (zins < xins || zins < yins) {
-      if (xins > yins) {
-        xe = xsb + 2, ye = ysb, dxe = dx0 - 2 - 2 * SQUISH, dye = dy0 - 2 * SQUISH;
+    double in_rest = 2 - in_sum;
+    if (in_rest < in_x || in_rest < in_y) {
+      if (in_x > in_y) {
+        far_x = cell_x + 2, far_y = cell_y, far_dx = dx - 2 - 2 * SQUISH, far_dy = dy - 2 * SQUISH;
       } else {
-        xe = xsb, ye = ysb + 2, dxe = dx0 - 2 * SQUISH, dye = dy0 - 2 - 2 * SQUISH;
+        far_x = cell_x, far_y = cell_y + 2, far_dx = dx - 2 * SQUISH, far_dy = dy - 2 - 2 * SQUISH;
       }
     } else {
-      xe = xsb, ye = ysb, dxe = dx0, dye = dy0;
+      far_x = cell_x, far_y = cell_y, far_dx = dx, far_dy = dy;
     }
-    xsb += 1, ysb += 1;
-    dx0 -= 1 + 2 * SQUISH;
-    dy0 -= 1 + 2 * SQUISH;
+    cell_x += 1, cell_y += 1;
+    dx -= 1 + 2 * SQUISH;
+    dy -= 1 + 2 * SQUISH;
   }
-  value += corner(xsb, ysb, dx0, dy0) + corner(xe, ye, dxe, dye);
+  value += corner(cell_x, cell_y, dx, dy) + corner(far_x, far_y, far_dx, far_dy);
   return std::clamp(value * NORMALISE, -1.0, 1.0);
 }
 

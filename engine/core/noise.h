@@ -21,7 +21,7 @@ class OpenSimplex2D {
   double sample(double x, double y) const;
 
  private:
-  double corner(int64_t xsv, int64_t ysv, double dx, double dy) const;
+  double corner(int64_t lattice_x, int64_t lattice_y, double dx, double dy) const;
   std::array<uint16_t, PERM_SIZE> perm_;
   std::array<uint8_t, PERM_SIZE> grad_;  // gradient index of each hash slot
 };
