@@ -152,7 +152,7 @@ class TaskRunner {
   TaskRunner& operator=(const TaskRunner&) = delete;
   ~TaskRunner();
 
-  // Takes the task and runs it up to its first wait.
+  // Takes the task (not an empty one) and runs it up to its first wait.
   void start(Task<void> task);
   // Moves game time on and resumes, in start order, the tasks whose waits are due.
   void advance(double dt);

@@ -29,7 +29,7 @@ struct RayHit {
 // character bodies when `bodies`, areas when `areas`.
 //   world.intersect_ray(from, to, {.exclude = {self}, .areas = true})
 struct QueryFilter {
-  std::vector<const Object3D*> exclude;
+  std::vector<const Object3D*> exclude = {};
   uint32_t mask = 0xFFFFFFFF;
   bool bodies = true;
   bool areas = false;
