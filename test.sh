@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test; exits non-zero on any failure.
+# Sets up, builds and runs every test and the formatting check; exits non-zero on any failure.
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 "$root/scripts/build"
-cd "$root/build"
-ctest --output-on-failure --no-tests=error -j "$(nproc)" "$@"
+status=0
+"$root/scripts/check-format" || status=1
+(cd "$root/build" && ctest --output-on-failure --no-tests=error -j "$(nproc)" "$@") || status=1
+exit "$status"

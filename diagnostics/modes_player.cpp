@@ -210,14 +210,13 @@ eng::Task<> run_collide(Shots& s) {
 
   eng::PhysicsWorld& physics = eng::physics_world(*s.tree());
   glm::vec3 feet = p->global_position();
-  eng::RayHit hit = physics.intersect_ray(feet + glm::vec3(0, 6, 0), feet - glm::vec3(0, 3, 0), {p},
-                                          RAY_ALL_LAYERS, true, true);
+  eng::RayHit hit = physics.intersect_ray(feet + glm::vec3(0, 6, 0), feet - glm::vec3(0, 3, 0),
+                                     {.exclude = {p}, .mask = RAY_ALL_LAYERS, .areas = true});
   eng::CollisionShape* near_field = w->terrain.near_field.nf_shape();
-  eng::log("COL nfc=", near_field ? near_field->name() : std::string("null"),
-           " cls=", near_field ? "CollisionShape" : "null");
+  eng::log("COL near_field=", near_field ? near_field->name() : std::string("null"), " cls=", near_field ? "CollisionShape" : "null");
   if (near_field && near_field->body()) {
     eng::RayHit bare = physics.intersect_ray(feet + glm::vec3(0, 6, 0), feet - glm::vec3(0, 3, 0),
-                                             {p, near_field->body()}, RAY_ALL_LAYERS, true, true);
+                                        {.exclude = {p, near_field->body()}, .mask = RAY_ALL_LAYERS, .areas = true});
     eng::log("COL surface_without_nearfield=", hit_height_text(bare),
              " collider=", bare.collider ? bare.collider->name() : std::string("null"));
   }

@@ -37,7 +37,8 @@ void Player::_update_camera(double delta) {
                                          std::cos(cam_yaw) * std::cos(cam_pitch)) *
                                    cam_dist;
   if (eng::PhysicsWorld* pw = eng::CollisionObject::world()) {
-    eng::RayHit hit = pw->intersect_ray(target, desired, {this}, RAY_ALL_LAYERS, true, true);
+    eng::RayHit hit =
+        pw->intersect_ray(target, desired, {.exclude = {this}, .mask = RAY_ALL_LAYERS, .areas = true});
     if (hit.hit) {
       glm::vec3 back = target - desired;
       float len = glm::length(back);

@@ -7,10 +7,12 @@
 #include "engine/app/app.h"
 #include "engine/core/args.h"
 #include "engine/core/log.h"
+#include "shell/app_paths.h"
 #include "shell/main_scene.h"
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  eng::set_app_paths(jz::APP_PATHS);
   eng::set_process_args(eng::Args(argc, argv));
   const eng::Args& args = eng::process_args();
 

@@ -50,8 +50,12 @@ constexpr double START_ANGLE_STEP = 0.1;
 constexpr double START_ANGLE_END = 6.2832;
 constexpr double START_MIN_H = 3.0;
 
+// The lattice stream that gives the island its forest heart (the start and the village lie in forest).
+constexpr uint64_t ISLAND_LATTICE_STREAM = 406;
+
 void configure(eng::FractalNoise& n, int seed, const NoiseSpec& spec) {
   n.seed = seed + spec.seed_offset;
+  n.lattice_stream = ISLAND_LATTICE_STREAM;
   n.octaves = spec.octaves;
   n.period = spec.period;
   n.prepare();

@@ -10,6 +10,7 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 
 namespace eng {
@@ -42,9 +43,10 @@ std::optional<Image> decode(stbi_uc const* bytes, int size) {
 }  // namespace
 
 Image Image::create(int w, int h, Format f) {
+  JZ_CHECK(w >= 0 && h >= 0, "an image of ", w, "x", h);
   Image img;
-  img.width_ = std::max(0, w);
-  img.height_ = std::max(0, h);
+  img.width_ = w;
+  img.height_ = h;
   img.format_ = f;
   img.bytes_.assign(static_cast<size_t>(img.width_) * img.height_ * img.pixel_size(), 0);
   return img;
@@ -52,10 +54,13 @@ Image Image::create(int w, int h, Format f) {
 
 int Image::channels() const {
   switch (format_) {
-    case Format::L8: return 1;
+    case Format::L8:
+      return 1;
     case Format::RGB8:
-    case Format::RGBF: return 3;
-    default: return 4;
+    case Format::RGBF:
+      return 3;
+    default:
+      return 4;
   }
 }
 
@@ -126,7 +131,8 @@ bool Image::save_png(const std::string& path) const {
   bool ok = false;
   if (!empty()) {
     Image out = is_float() ? converted(format_ == Format::RGBF ? Format::RGB8 : Format::RGBA8) : *this;
-    ok = stbi_write_png(path.c_str(), width_, height_, out.channels(), out.data(), width_ * out.channels()) != 0;
+    ok = stbi_write_png(path.c_str(), width_, height_, out.channels(), out.data(), width_ * out.channels()) !=
+         0;
   }
   if (!ok) log("IMAGE nosave ", path);
   return ok;
@@ -136,7 +142,8 @@ bool Image::save_jpg(const std::string& path, int quality) const {
   bool ok = false;
   if (!empty()) {
     Image out = converted(format_ == Format::L8 ? Format::L8 : Format::RGB8);
-    ok = stbi_write_jpg(path.c_str(), width_, height_, out.channels(), out.data(), std::clamp(quality, 1, 100)) != 0;
+    ok = stbi_write_jpg(path.c_str(), width_, height_, out.channels(), out.data(),
+                        std::clamp(quality, 1, 100)) != 0;
   }
   if (!ok) log("IMAGE nosave ", path);
   return ok;

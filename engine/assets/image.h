@@ -3,11 +3,10 @@
 // Rows are stored top to bottom as decoded (row 0 is the top of the picture).
 #include <cstddef>
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace eng {
 
@@ -16,15 +15,15 @@ class Image {
   enum class Format { L8, RGB8, RGBA8, RGBF, RGBAF };
 
   Image() = default;
-  static Image create(int w, int h, Format f);  // zero-filled
+  static Image create(int w, int h, Format f);  // zero-filled; w and h are not negative
 
   int width() const { return width_; }
   int height() const { return height_; }
   Format format() const { return format_; }
   bool empty() const { return width_ <= 0 || height_ <= 0; }
-  int channels() const;         // 1, 3 or 4
-  bool is_float() const;        // RGBF / RGBAF
-  size_t pixel_size() const;    // bytes per pixel
+  int channels() const;       // 1, 3 or 4
+  bool is_float() const;      // RGBF / RGBAF
+  size_t pixel_size() const;  // bytes per pixel
 
   // Reads as (r, g, b, a); L8 gives (l, l, l, 1), formats without alpha give a = 1.
   // 8-bit channels read as value / 255. Out-of-range coordinates read (0, 0, 0, 0).

@@ -1,6 +1,6 @@
 #include "engine/assets/skeleton.h"
 
-#include <cassert>
+#include "engine/core/check.h"
 
 namespace eng {
 
@@ -27,7 +27,7 @@ std::vector<BonePose> Skeleton::rest_pose() const {
 }
 
 std::vector<glm::mat4> Skeleton::global_matrices(const std::vector<BonePose>& local) const {
-  assert(parents_ordered());
+  JZ_CHECK(parents_ordered(), "every bone comes after its parent");
   const bool use_rest = local.size() != bones.size();
   std::vector<glm::mat4> global(bones.size());
   for (size_t i = 0; i < bones.size(); ++i) {
@@ -40,7 +40,8 @@ std::vector<glm::mat4> Skeleton::global_matrices(const std::vector<BonePose>& lo
 
 std::vector<glm::mat4> Skeleton::joint_matrices(const std::vector<glm::mat4>& global) const {
   std::vector<glm::mat4> joints(bones.size(), glm::mat4(1.0f));
-  for (size_t i = 0; i < bones.size() && i < global.size(); ++i) joints[i] = global[i] * bones[i].inverse_bind;
+  for (size_t i = 0; i < bones.size() && i < global.size(); ++i)
+    joints[i] = global[i] * bones[i].inverse_bind;
   return joints;
 }
 

@@ -10,10 +10,24 @@ namespace eng {
 std::string project_root();
 std::string asset_path(std::string_view rel);
 
-std::string user_data_dir();   // $XDG_DATA_HOME/jazira or ~/.local/share/jazira (not created)
-std::string save_file_path();  // user_data_dir()/save.cfg
+// The names a game gives its folders and files. The defaults are neutral; a game sets its
+// own once at start-up, before anything asks for a path.
+struct AppPaths {
+  std::string app_folder = "app";  // under the user data folder
+  std::string save_file = "save.ini";
+  std::string workspace_env = "APP_WORKSPACE";  // names the capture outputs' base folder
+  std::string workspace_default = "/workspace";
+  std::string shots_folder = "captures";  // under the workspace
+  std::string clip_log = "log.txt";
+  std::string perf_log = "perf.txt";
+};
+void set_app_paths(AppPaths paths);
+const AppPaths& app_paths();
 
-// Capture outputs live under $JAZIRA_WORKSPACE, default /workspace.
+std::string user_data_dir();   // $XDG_DATA_HOME/<app_folder> or ~/.local/share/<app_folder> (not created)
+std::string save_file_path();  // user_data_dir()/<save_file>
+
+// Capture outputs live under $<workspace_env>, else workspace_default.
 std::string workspace_dir();
 std::string shots_dir();
 std::string clip_log_path();

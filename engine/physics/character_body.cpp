@@ -134,8 +134,9 @@ bool CharacterBody::move_and_collide(Mover& m, glm::vec3 motion, SlideCollision&
   return true;
 }
 
-glm::vec3 CharacterBody::move_and_slide(glm::vec3 linear_velocity, glm::vec3 snap, glm::vec3 up, bool stop_on_slope,
-                                        int max_slides, float floor_max_angle, bool /*infinite_inertia*/) {
+glm::vec3 CharacterBody::move_and_slide(glm::vec3 linear_velocity, glm::vec3 snap, glm::vec3 up,
+                                        bool stop_on_slope, int max_slides, float floor_max_angle,
+                                        bool /*infinite_inertia*/) {
   const float dt = static_cast<float>(SceneTree::PHYSICS_DT);
   const bool was_on_floor = on_floor_;
   on_floor_ = on_wall_ = on_ceiling_ = false;
@@ -161,7 +162,8 @@ glm::vec3 CharacterBody::move_and_slide(glm::vec3 linear_velocity, glm::vec3 sna
   }
 
   PhysicsWorld::Batch batch(*world());
-  Mover m{*world(), *moving->shape, moving->transform, global_transform(), QueryFilter{{this}, collision_mask}};
+  Mover m{*world(), *moving->shape, moving->transform, global_transform(),
+          QueryFilter{.exclude = {this}, .mask = collision_mask}};
   m.recover();
 
   glm::vec3 velocity = linear_velocity;

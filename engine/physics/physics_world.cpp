@@ -1,11 +1,11 @@
 #include "engine/physics/physics_world.h"
 
+#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
+#include <btBulletCollisionCommon.h>
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
-
-#include <btBulletCollisionCommon.h>
-#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 
 #include "engine/core/log.h"
 #include "engine/physics/bodies.h"
@@ -38,9 +38,7 @@ glm::mat3 rigid_basis(const glm::mat3& b) {
   return glm::mat3(x, y, z);
 }
 
-bool same(const Transform3D& a, const Transform3D& b) {
-  return a.origin == b.origin && a.basis == b.basis;
-}
+bool same(const Transform3D& a, const Transform3D& b) { return a.origin == b.origin && a.basis == b.basis; }
 
 btTransform to_bt_transform(const Transform3D& t) {
   glm::mat3 r = rigid_basis(t.basis);
@@ -104,8 +102,9 @@ struct PhysicsWorld::Impl {
     obj->setCollisionShape(s.shape->bt());
     obj->setUserPointer(&rec);
     obj->setUserIndex(index);
-    int flags = rec.body->body_kind() == CollisionObject::Kind::Character ? btCollisionObject::CF_KINEMATIC_OBJECT
-                                                                           : btCollisionObject::CF_STATIC_OBJECT;
+    int flags = rec.body->body_kind() == CollisionObject::Kind::Character
+                    ? btCollisionObject::CF_KINEMATIC_OBJECT
+                    : btCollisionObject::CF_STATIC_OBJECT;
     if (rec.body->is_area()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     obj->setCollisionFlags(flags);
     obj->setWorldTransform(to_bt_transform(rec.global * s.local));
@@ -168,14 +167,16 @@ struct PhysicsWorld::Impl {
 
 namespace {
 
-const Record* record_of(const btCollisionObject* obj) { return static_cast<const Record*>(obj->getUserPointer()); }
+const Record* record_of(const btCollisionObject* obj) {
+  return static_cast<const Record*>(obj->getUserPointer());
+}
 
 bool admits(const QueryFilter& f, const btCollisionObject* obj) {
   const Record* rec = record_of(obj);
   if (!rec) return false;  // the probe of a contact query
   const CollisionObject* body = rec->body;
-  if (body->is_area() ? !f.collide_with_areas : !f.collide_with_bodies) return false;
-  if ((body->collision_layer & f.collision_mask) == 0) return false;
+  if (body->is_area() ? !f.areas : !f.bodies) return false;
+  if ((body->collision_layer & f.mask) == 0) return false;
   return std::find(f.exclude.begin(), f.exclude.end(), static_cast<const Object3D*>(body)) == f.exclude.end();
 }
 
@@ -257,13 +258,11 @@ void PhysicsWorld::sync() {
   for (auto& [body, rec] : impl_->records) impl_->sync(*rec);
 }
 
-RayHit PhysicsWorld::intersect_ray(glm::vec3 from, glm::vec3 to, const std::vector<const Object3D*>& exclude,
-                                   uint32_t collision_mask, bool collide_with_bodies, bool collide_with_areas) {
+RayHit PhysicsWorld::intersect_ray(glm::vec3 from, glm::vec3 to, const QueryFilter& filter) {
   RayHit out;
   if (from == to) return out;
   sync();
-  QueryFilter f{exclude, collision_mask, collide_with_bodies, collide_with_areas};
-  RayCallback cb(to_bt(from), to_bt(to), f);
+  RayCallback cb(to_bt(from), to_bt(to), filter);
   impl_->world.rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
   if (!cb.hasHit()) return out;
   out.hit = true;
@@ -302,7 +301,8 @@ SweepHit PhysicsWorld::cast_motion(const Shape& shape, const Transform3D& from, 
   return out;
 }
 
-std::vector<Contact> PhysicsWorld::contacts(const Shape& shape, const Transform3D& at, const QueryFilter& filter) {
+std::vector<Contact> PhysicsWorld::contacts(const Shape& shape, const Transform3D& at,
+                                            const QueryFilter& filter) {
   std::vector<Contact> out;
   btConvexShape* convex = shape.bt_convex();
   if (!convex) return out;

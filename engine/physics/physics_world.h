@@ -3,10 +3,9 @@
 // and contact queries. Bodies register themselves; queries first bring moved bodies and
 // changed shapes up to date.
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/scene/transform.h"
 
@@ -22,16 +21,18 @@ struct RayHit {
   glm::vec3 position{0.0f};
   glm::vec3 normal{0.0f};  // faces the ray's origin
   Object3D* collider = nullptr;
-  int shape_index = -1;  // index among the collider's collision shapes
+  int shape_index = -1;   // index among the collider's collision shapes
   float fraction = 1.0f;  // along from..to
 };
 
-// What a query may touch: bodies whose layer shares a bit with mask, not in exclude.
+// What a query may touch: bodies whose layer shares a bit with mask, not in exclude; static and
+// character bodies when `bodies`, areas when `areas`.
+//   world.intersect_ray(from, to, {.exclude = {self}, .areas = true})
 struct QueryFilter {
-  std::vector<const Object3D*> exclude;
-  uint32_t collision_mask = 0xFFFFFFFF;
-  bool collide_with_bodies = true;
-  bool collide_with_areas = false;
+  std::vector<const Object3D*> exclude = {};
+  uint32_t mask = 0xFFFFFFFF;
+  bool bodies = true;
+  bool areas = false;
 };
 
 struct SweepHit {
@@ -58,12 +59,12 @@ class PhysicsWorld {
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-  RayHit intersect_ray(glm::vec3 from, glm::vec3 to, const std::vector<const Object3D*>& exclude = {},
-                       uint32_t collision_mask = 0xFFFFFFFF, bool collide_with_bodies = true,
-                       bool collide_with_areas = false);
+  // The first shape the segment from..to touches; a segment of no length touches nothing.
+  RayHit intersect_ray(glm::vec3 from, glm::vec3 to, const QueryFilter& filter = {});
 
   // Sweeps a convex shape placed at `from` along motion; the first touch wins.
-  SweepHit cast_motion(const Shape& shape, const Transform3D& from, glm::vec3 motion, const QueryFilter& filter);
+  SweepHit cast_motion(const Shape& shape, const Transform3D& from, glm::vec3 motion,
+                       const QueryFilter& filter);
 
   // Where a convex shape placed at `at` touches or overlaps other shapes.
   std::vector<Contact> contacts(const Shape& shape, const Transform3D& at, const QueryFilter& filter);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/check.h"
 #include "engine/render/gl.h"
 #include "engine/render/mesh_gpu.h"
 
@@ -20,7 +21,8 @@ AABB AABB::transformed(const glm::mat4& m) const {
 
 void generate_tangents(MeshArrays& a) {
   size_t n = a.positions.size();
-  if (a.normals.size() != n || a.uvs.size() != n) return;
+  JZ_CHECK(a.normals.size() == n && a.uvs.size() == n, "tangents need a normal and a uv per vertex: ", n,
+           " positions, ", a.normals.size(), " normals, ", a.uvs.size(), " uvs");
   std::vector<glm::vec3> tan(n, glm::vec3(0.0f)), bit(n, glm::vec3(0.0f));
   size_t count = a.index_count();
   auto idx = [&](size_t k) { return a.indices.empty() ? static_cast<uint32_t>(k) : a.indices[k]; };
@@ -56,13 +58,41 @@ void generate_tangents(MeshArrays& a) {
 Mesh::Mesh() = default;
 Mesh::~Mesh() = default;
 
+namespace {
+
+// An attribute array is either missing (empty) or holds one entry per vertex.
+template <class V>
+void check_attribute(const std::vector<V>& values, size_t vertices, const char* name) {
+  JZ_CHECK(values.empty() || values.size() == vertices, "a surface has ", values.size(), " ", name, " for ",
+           vertices, " vertices");
+}
+
+void check_surface(const MeshArrays& a) {
+  const size_t n = a.vertex_count();
+  check_attribute(a.normals, n, "normals");
+  check_attribute(a.colors, n, "colours");
+  check_attribute(a.tangents, n, "tangents");
+  check_attribute(a.uvs, n, "uvs");
+  check_attribute(a.uv2s, n, "uv2s");
+  JZ_CHECK(a.index_count() % 3 == 0, "a surface of ", a.index_count(), " indices is not whole triangles");
+  for (uint32_t i : a.indices) JZ_CHECK(i < n, "a surface index ", i, " points past its ", n, " vertices");
+}
+
+}  // namespace
+
 void Mesh::add_surface(MeshArrays arrays, std::shared_ptr<Material> material) {
+  check_surface(arrays);
   for (const glm::vec3& p : arrays.positions) aabb_.expand(p);
   surfaces_.push_back(Surface{std::move(arrays), std::move(material), nullptr});
 }
 
 void Mesh::set_surface_material(size_t i, std::shared_ptr<Material> material) {
-  if (i < surfaces_.size()) surfaces_[i].material = std::move(material);
+  check_surface_index(i);
+  surfaces_[i].material = std::move(material);
+}
+
+void Mesh::check_surface_index(size_t i) const {
+  JZ_CHECK(i < surfaces_.size(), "surface ", i, " of a mesh with ", surfaces_.size());
 }
 
 size_t Mesh::triangle_count() const {
@@ -78,6 +108,7 @@ size_t Mesh::vertex_count() const {
 }
 
 const MeshGpu& Mesh::gpu(size_t surface) const {
+  check_surface_index(surface);
   const Surface& s = surfaces_[surface];
   if (!s.gpu) s.gpu = std::make_unique<MeshGpu>(s.arrays);
   return *s.gpu;
@@ -104,8 +135,24 @@ MeshGpu::MeshGpu(const MeshArrays& a) {
     glm::vec4 c = i < a.colors.size() ? a.colors[i] : glm::vec4(1.0f);
     glm::vec2 uv = i < a.uvs.size() ? a.uvs[i] : glm::vec2(0.0f);
     glm::vec2 uv2 = i < a.uv2s.size() ? a.uv2s[i] : glm::vec2(0.0f);
-    const float src[VERTEX_FLOATS] = {a.positions[i].x, a.positions[i].y, a.positions[i].z, nn.x, nn.y, nn.z,
-                                      t.x, t.y, t.z, t.w, c.r, c.g, c.b, c.a, uv.x, uv.y, uv2.x, uv2.y};
+    const float src[VERTEX_FLOATS] = {a.positions[i].x,
+                                      a.positions[i].y,
+                                      a.positions[i].z,
+                                      nn.x,
+                                      nn.y,
+                                      nn.z,
+                                      t.x,
+                                      t.y,
+                                      t.z,
+                                      t.w,
+                                      c.r,
+                                      c.g,
+                                      c.b,
+                                      c.a,
+                                      uv.x,
+                                      uv.y,
+                                      uv2.x,
+                                      uv2.y};
     std::copy(src, src + VERTEX_FLOATS, o);
   }
   // Element-buffer bindings belong to the bound vertex array: uploading under the last drawn
@@ -115,21 +162,14 @@ MeshGpu::MeshGpu(const MeshArrays& a) {
   glGenBuffers(1, &vbo);
   glBindBuffer(GL_ARRAY_BUFFER, vbo);
   glBufferData(GL_ARRAY_BUFFER, v.size() * sizeof(float), v.data(), GL_STATIC_DRAW);
+  // add_surface checked that the indices are whole triangles inside the vertex arrays.
   if (!a.indices.empty()) {
-    // Drop indices that point past the vertex arrays rather than read out of bounds.
-    std::vector<uint32_t> idx;
-    idx.reserve(a.indices.size());
-    for (size_t k = 0; k + 2 < a.indices.size(); k += 3) {
-      if (a.indices[k] < n && a.indices[k + 1] < n && a.indices[k + 2] < n)
-        idx.insert(idx.end(), {a.indices[k], a.indices[k + 1], a.indices[k + 2]});
-    }
     glGenBuffers(1, &ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * sizeof(uint32_t), idx.data(), GL_STATIC_DRAW);
-    count = static_cast<int>(idx.size());
-  } else {
-    count = static_cast<int>(n / 3 * 3);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, a.indices.size() * sizeof(uint32_t), a.indices.data(),
+                 GL_STATIC_DRAW);
   }
+  count = static_cast<int>(a.index_count());
   vertices = static_cast<int>(n);
   vao = make_vao(0);
 }

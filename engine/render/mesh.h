@@ -2,11 +2,10 @@
 // Triangle meshes made of surfaces (arrays + material) and the primitive builders.
 // The arrays stay on the CPU for readers such as collision; the GPU copy is made on first draw.
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <limits>
 #include <memory>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace eng {
 
@@ -37,13 +36,14 @@ struct MeshArrays {
   std::vector<glm::vec4> colors;    // linear, or sRGB when the material says so
   std::vector<glm::vec4> tangents;  // xyz + w sign of the bitangent
   std::vector<glm::vec2> uvs, uv2s;
-  std::vector<uint32_t> indices;    // empty: non-indexed triangle list
+  std::vector<uint32_t> indices;  // empty: non-indexed triangle list
 
   size_t vertex_count() const { return positions.size(); }
   size_t index_count() const { return indices.empty() ? positions.size() : indices.size(); }
 };
 
-// Fills tangents from positions, normals and uvs (per-vertex, Gram-Schmidt, w = handedness).
+// Fills tangents from positions, normals and uvs (per-vertex, Gram-Schmidt, w = handedness);
+// every position needs its normal and uv.
 void generate_tangents(MeshArrays& arrays);
 
 struct MeshGpu;  // GL buffers of one surface, owned by the mesh
@@ -55,10 +55,18 @@ class Mesh {
   Mesh(const Mesh&) = delete;
   Mesh& operator=(const Mesh&) = delete;
 
+  // Every attribute array is empty or has one entry per position; indices (when given)
+  // are whole triangles inside the vertex arrays.
   void add_surface(MeshArrays arrays, std::shared_ptr<Material> material = nullptr);
   size_t surface_count() const { return surfaces_.size(); }
-  const MeshArrays& surface_arrays(size_t i) const { return surfaces_[i].arrays; }
-  std::shared_ptr<Material> surface_material(size_t i) const { return surfaces_[i].material; }
+  const MeshArrays& surface_arrays(size_t i) const {
+    check_surface_index(i);
+    return surfaces_[i].arrays;
+  }
+  std::shared_ptr<Material> surface_material(size_t i) const {
+    check_surface_index(i);
+    return surfaces_[i].material;
+  }
   void set_surface_material(size_t i, std::shared_ptr<Material> material);
   AABB aabb() const { return aabb_; }
   size_t triangle_count() const;
@@ -68,6 +76,8 @@ class Mesh {
   const MeshGpu& gpu(size_t surface) const;
 
  private:
+  void check_surface_index(size_t i) const;
+
   struct Surface {
     MeshArrays arrays;
     std::shared_ptr<Material> material;
@@ -82,8 +92,8 @@ std::shared_ptr<Mesh> make_box(glm::vec3 size);
 std::shared_ptr<Mesh> make_sphere(float radius, float height, int radial_segments = 32, int rings = 16);
 // height is the total length along +y, caps included.
 std::shared_ptr<Mesh> make_capsule(float radius, float height, int radial_segments = 32, int rings = 8);
-std::shared_ptr<Mesh> make_cylinder(float top_radius, float bottom_radius, float height, int radial_segments = 32,
-                                    int rings = 1, bool caps = true);
+std::shared_ptr<Mesh> make_cylinder(float top_radius, float bottom_radius, float height,
+                                    int radial_segments = 32, int rings = 1, bool caps = true);
 std::shared_ptr<Mesh> make_quad(glm::vec2 size);  // XY plane, facing +z
 std::shared_ptr<Mesh> make_plane(glm::vec2 size, int subdivide_w = 0, int subdivide_d = 0);  // XZ, facing +y
 

@@ -1,9 +1,9 @@
 #include "engine/render/nodes.h"
 
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/check.h"
 #include "engine/render/gl.h"
 #include "engine/render/mesh_gpu.h"
 #include "engine/scene/scene_tree.h"
@@ -12,8 +12,8 @@ namespace eng {
 
 struct MultiMeshGpu {
   GLuint buffer = 0;
-  size_t capacity = 0;              // instances the buffer holds
-  const Mesh* mesh = nullptr;       // mesh the vertex arrays were made for
+  size_t capacity = 0;         // instances the buffer holds
+  const Mesh* mesh = nullptr;  // mesh the vertex arrays were made for
   std::vector<GLuint> vaos;
   std::vector<float> staging;
 
@@ -31,8 +31,12 @@ struct MultiMeshGpu {
 MultiMesh::MultiMesh() = default;
 MultiMesh::~MultiMesh() = default;
 
+void MultiMesh::check_instance(int i) const {
+  JZ_CHECK(i >= 0 && i < instance_count(), "instance ", i, " of a multimesh of ", instance_count());
+}
+
 void MultiMesh::set_instance_count(int n) {
-  n = std::max(0, n);
+  JZ_CHECK(n >= 0, "a multimesh of ", n, " instances");
   transforms_.resize(n);
   colors_.resize(n, glm::vec4(1.0f));
   dirty_ = aabb_dirty_ = true;
@@ -44,23 +48,25 @@ int MultiMesh::visible_instance_count() const {
 }
 
 void MultiMesh::set_instance_transform(int i, const Transform3D& t) {
-  if (i < 0 || i >= instance_count()) return;
+  check_instance(i);
   transforms_[i] = t;
   dirty_ = aabb_dirty_ = true;
 }
 
 Transform3D MultiMesh::instance_transform(int i) const {
-  return (i < 0 || i >= instance_count()) ? Transform3D{} : transforms_[i];
+  check_instance(i);
+  return transforms_[i];
 }
 
 void MultiMesh::set_instance_color(int i, const glm::vec4& c) {
-  if (i < 0 || i >= instance_count()) return;
+  check_instance(i);
   colors_[i] = c;
   dirty_ = true;
 }
 
 glm::vec4 MultiMesh::instance_color(int i) const {
-  return (i < 0 || i >= instance_count()) ? glm::vec4(1.0f) : colors_[i];
+  check_instance(i);
+  return colors_[i];
 }
 
 AABB MultiMesh::aabb() const {
@@ -68,7 +74,8 @@ AABB MultiMesh::aabb() const {
     aabb_ = AABB{};
     if (mesh) {
       AABB local = mesh->aabb();
-      for (int i = 0; i < visible_instance_count(); ++i) aabb_.merge(local.transformed(transforms_[i].to_mat4()));
+      for (int i = 0; i < visible_instance_count(); ++i)
+        aabb_.merge(local.transformed(transforms_[i].to_mat4()));
     }
     aabb_dirty_ = false;
   }
@@ -92,7 +99,8 @@ unsigned MultiMesh::gpu_buffer() const {
     glBindBuffer(GL_ARRAY_BUFFER, g.buffer);
     if (n > g.capacity || g.capacity == 0) {
       g.capacity = std::max<size_t>(n, 1);
-      glBufferData(GL_ARRAY_BUFFER, g.capacity * INSTANCE_FLOATS * sizeof(float), g.staging.data(), GL_DYNAMIC_DRAW);
+      glBufferData(GL_ARRAY_BUFFER, g.capacity * INSTANCE_FLOATS * sizeof(float), g.staging.data(),
+                   GL_DYNAMIC_DRAW);
     } else {
       glBufferSubData(GL_ARRAY_BUFFER, 0, n * INSTANCE_FLOATS * sizeof(float), g.staging.data());
     }
@@ -150,8 +158,6 @@ glm::vec3 Camera::unproject_position(const glm::vec3& world, glm::vec2 viewport)
   return {(ndc.x * 0.5f + 0.5f) * viewport.x, (0.5f - ndc.y * 0.5f) * viewport.y, -v.z};
 }
 
-glm::vec3 DirectionalLight::direction() const {
-  return glm::normalize(-global_transform().basis[2]);
-}
+glm::vec3 DirectionalLight::direction() const { return glm::normalize(-global_transform().basis[2]); }
 
 }  // namespace eng

@@ -1,10 +1,9 @@
 #pragma once
 // Scene nodes the renderer draws or reads: meshes, multi-instance meshes, camera, lights
 // and the environment (sky, ambient light, depth fog).
+#include <glm/glm.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/render/mesh.h"
 #include "engine/scene/object3d.h"
@@ -38,7 +37,7 @@ class MultiMesh {
 
   std::shared_ptr<Mesh> mesh;
 
-  // New instances get the identity transform and white.
+  // New instances get the identity transform and white. Instance indices run 0..count - 1.
   void set_instance_count(int n);
   int instance_count() const { return static_cast<int>(transforms_.size()); }
   // Draws only the first n instances (-1: all).
@@ -57,6 +56,8 @@ class MultiMesh {
   unsigned gpu_vao(size_t surface) const;
 
  private:
+  void check_instance(int i) const;
+
   std::vector<Transform3D> transforms_;
   std::vector<glm::vec4> colors_;
   int visible_count_ = -1;

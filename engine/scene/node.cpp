@@ -1,8 +1,8 @@
 #include "engine/scene/node.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "engine/core/check.h"
 #include "engine/scene/scene_tree.h"
 
 namespace eng {
@@ -17,7 +17,8 @@ Node::~Node() {
 }
 
 Node* Node::add_child(std::unique_ptr<Node> child) {
-  assert(child && !child->parent_);
+  JZ_CHECK(child, "add_child of a null node to ", name_);
+  JZ_CHECK(!child->parent_, "add_child of ", child->name_, " to ", name_, ": it already has a parent");
   Node* raw = child.get();
   raw->parent_ = this;
   children_.push_back(std::move(child));

@@ -2,14 +2,14 @@
 // The scene tree's node: a name, ordered owned children, visibility, metadata,
 // deferred freeing and weak handles.
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <string>
 #include <variant>
 #include <vector>
 
-#include <glm/glm.hpp>
-
+#include "engine/core/check.h"
 #include "engine/core/handle.h"
 
 namespace eng {
@@ -42,7 +42,10 @@ class Node {
   std::unique_ptr<Node> remove_child(Node* child);
   const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
   size_t child_count() const { return children_.size(); }
-  Node* child(size_t i) const { return children_[i].get(); }
+  Node* child(size_t i) const {
+    JZ_CHECK(i < children_.size(), "child ", i, " of ", name_, " which has ", children_.size());
+    return children_[i].get();
+  }
   Node* find_child(std::string_view name) const;
   Node* parent() const { return parent_; }
   int index_in_parent() const;

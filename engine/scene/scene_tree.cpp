@@ -1,5 +1,6 @@
 #include "engine/scene/scene_tree.h"
 
+#include "engine/core/check.h"
 #include "engine/input/input_event.h"
 #include "engine/scene/object3d.h"
 
@@ -14,6 +15,7 @@ SceneTree::~SceneTree() {
 }
 
 void SceneTree::change_scene(std::unique_ptr<Node> scene) {
+  JZ_CHECK(scene, "change_scene to a null scene");
   if (!current_scene_) {
     current_scene_ = root_->add_child(std::move(scene));
     return;

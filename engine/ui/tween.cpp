@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/check.h"
 #include "engine/ui/control.h"
 
 namespace eng {
@@ -14,9 +15,10 @@ float ease_value(Ease ease, float t) {
 
 void TweenSet::start(Node& target, const std::string& property, glm::vec4 from, glm::vec4 to, double duration,
                      Apply apply, Ease ease) {
+  JZ_CHECK(duration >= 0.0, "a tween of ", property, " lasting ", duration, " s");
   stop(target, property);
   apply(target, from);
-  tweens_.push_back({target.handle(), property, from, to, std::max(duration, 0.0), 0.0, std::move(apply), ease});
+  tweens_.push_back({target.handle(), property, from, to, duration, 0.0, std::move(apply), ease});
 }
 
 void TweenSet::stop(Node& target, const std::string& property) {
@@ -54,14 +56,16 @@ void TweenSet::step(double dt) {
 }
 
 void tween_modulate(TweenSet& set, Control& c, glm::vec4 from, glm::vec4 to, double duration, Ease ease) {
-  set.start(c, "modulate", from, to, duration,
-            [](Node& n, const glm::vec4& v) { static_cast<Control&>(n).modulate = v; }, ease);
+  set.start(
+      c, "modulate", from, to, duration,
+      [](Node& n, const glm::vec4& v) { static_cast<Control&>(n).modulate = v; }, ease);
 }
 
-void tween_float(TweenSet& set, Node& target, const std::string& property, float from, float to, double duration,
-                 std::function<void(Node&, float)> apply, Ease ease) {
-  set.start(target, property, glm::vec4(from), glm::vec4(to), duration,
-            [apply = std::move(apply)](Node& n, const glm::vec4& v) { apply(n, v.x); }, ease);
+void tween_float(TweenSet& set, Node& target, const std::string& property, float from, float to,
+                 double duration, std::function<void(Node&, float)> apply, Ease ease) {
+  set.start(
+      target, property, glm::vec4(from), glm::vec4(to), duration,
+      [apply = std::move(apply)](Node& n, const glm::vec4& v) { apply(n, v.x); }, ease);
 }
 
 }  // namespace eng

@@ -1,15 +1,15 @@
 // glTF import on small hand-written files (skins, clips, damaged data), pose evaluation,
 // clip sampling, CPU skinning, and pictures of the default body at rest and mid-stride.
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <vector>
 
 #include "engine/assets/gltf.h"
 #include "engine/render/material.h"
@@ -75,7 +75,8 @@ std::string triangle_json(int index_count, int position_offset) {
     "meshes":[{"name":"m","primitives":[{"attributes":{"POSITION":0},"indices":1,"material":0}]}],
     "materials":[{"name":"red","pbrMetallicRoughness":{"baseColorFactor":[1,0,0,1]},"alphaMode":"MASK","alphaCutoff":0.3}],
     "accessors":[{"bufferView":0,"byteOffset":)" +
-         std::to_string(position_offset) + R"(,"componentType":5126,"count":3,"type":"VEC3","max":[1,1,0],"min":[0,0,0]},
+         std::to_string(position_offset) +
+         R"(,"componentType":5126,"count":3,"type":"VEC3","max":[1,1,0],"min":[0,0,0]},
                  {"bufferView":1,"componentType":5125,"count":)" +
          std::to_string(index_count) + R"(,"type":"SCALAR"}],
     "bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":12}],
@@ -123,7 +124,8 @@ TEST(GltfImport, BadFilesLogAndGiveNothing) {
       {"missing file", scratch("nowhere.glb").string(), "missing file"},
       {"garbage bytes", garbage.string(), ""},
       {"cut short", truncated.string(), ""},
-      {"positions past their view", write_glb("overrun.glb", triangle_json(3, 12), triangle_bin()), "outside"},
+      {"positions past their view", write_glb("overrun.glb", triangle_json(3, 12), triangle_bin()),
+       "outside"},
       {"more indices than stored", write_glb("overidx.glb", triangle_json(6, 0), triangle_bin()), "outside"},
   };
   for (const Case& c : cases) {
@@ -151,16 +153,16 @@ TEST(GltfImport, IndexPastTheVerticesIsRefused) {
 // third shared half and half. A clip turns B from 0 to 90 degrees about z over one second.
 std::string skinned_file(const std::string& interpolation) {
   std::vector<uint8_t> bin;
-  put(bin, std::vector<float>{0, 0, 0, 2, 0, 0, 1, 0, 0});        // 0: positions (36)
-  put(bin, std::vector<uint16_t>{1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0});  // 36: joints (24)
+  put(bin, std::vector<float>{0, 0, 0, 2, 0, 0, 1, 0, 0});                 // 0: positions (36)
+  put(bin, std::vector<uint16_t>{1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0});     // 36: joints (24)
   put(bin, std::vector<float>{1, 0, 0, 0, 1, 0, 0, 0, 0.5f, 0.5f, 0, 0});  // 60: weights (48)
   glm::mat4 ibm_b = glm::inverse(glm::translate(glm::mat4(1.0f), glm::vec3(1, 0, 0)));
   std::vector<float> ibm(16 * 2);
   std::memcpy(ibm.data(), &ibm_b[0][0], 64);  // B
   glm::mat4 id(1.0f);
   std::memcpy(ibm.data() + 16, &id[0][0], 64);  // A
-  put(bin, ibm);                                   // 108: inverse binds (128)
-  put(bin, std::vector<float>{0, 1});              // 236: times (8)
+  put(bin, ibm);                                // 108: inverse binds (128)
+  put(bin, std::vector<float>{0, 1});           // 236: times (8)
   float s = std::sqrt(0.5f);
   put(bin, std::vector<float>{0, 0, 0, 1, 0, 0, s, s});  // 244: rotations (32)
   std::string json = R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[1,2]}],
@@ -218,10 +220,13 @@ TEST(GltfImport, BentClipMovesTheSkinnedVertices) {
 
   const eng::GltfSurface& surf = s->meshes[0].surfaces[0];
   std::vector<eng::BonePose> pose = sk.rest_pose();
-  auto skinned = [&] { return eng::skin_arrays(surf.arrays, *surf.skin, sk.joint_matrices(sk.global_matrices(pose))); };
+  auto skinned = [&] {
+    return eng::skin_arrays(surf.arrays, *surf.skin, sk.joint_matrices(sk.global_matrices(pose)));
+  };
   // At rest every vertex stays where it was bound.
   eng::MeshArrays rest = skinned();
-  for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(glm::distance(rest.positions[i], surf.arrays.positions[i]), 0.0f, 1e-6f);
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_NEAR(glm::distance(rest.positions[i], surf.arrays.positions[i]), 0.0f, 1e-6f);
 
   // Just before the loop closes B has turned 90 degrees: its vertex (1 past B) swings to (1, 1, 0).
   clip.sample(0.99999f, sk, pose);
@@ -233,7 +238,8 @@ TEST(GltfImport, BentClipMovesTheSkinnedVertices) {
 
 TEST(Skeleton, GlobalMatricesChainParentsAndFallBackToRest) {
   eng::Skeleton sk;
-  sk.bones.push_back({"root", -1, {{0, 1, 0}, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)), {1, 1, 1}}, {}});
+  sk.bones.push_back(
+      {"root", -1, {{0, 1, 0}, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)), {1, 1, 1}}, {}});
   sk.bones.push_back({"tip", 0, {{2, 0, 0}, {1, 0, 0, 0}, {1, 1, 1}}, {}});
   ASSERT_TRUE(sk.parents_ordered());
   std::vector<glm::mat4> g = sk.global_matrices(sk.rest_pose());
@@ -243,16 +249,20 @@ TEST(Skeleton, GlobalMatricesChainParentsAndFallBackToRest) {
   EXPECT_NEAR(glm::distance(glm::vec3(wrong_length[1][3]), glm::vec3(0, 3, 0)), 0.0f, 1e-5f);
   sk.bones[0].parent = 1;
   EXPECT_FALSE(sk.parents_ordered());
+  EXPECT_DEATH(sk.global_matrices(sk.rest_pose()),
+               "CHECK failed .*skeleton.cpp:[0-9]+: .*every bone comes after its parent");
 }
 
 TEST(Track, StepHoldsLinearBlendsAndRotationsTakeTheShortArc) {
-  eng::Track<glm::vec3> move{{0.0f, 1.0f, 3.0f}, {{0, 0, 0}, {2, 0, 0}, {2, 4, 0}}, eng::Interpolation::Linear};
+  eng::Track<glm::vec3> move{
+      {0.0f, 1.0f, 3.0f}, {{0, 0, 0}, {2, 0, 0}, {2, 4, 0}}, eng::Interpolation::Linear};
   struct Case {
     float t;
     glm::vec3 linear, step;
   };
   for (Case c : {Case{-1.0f, {0, 0, 0}, {0, 0, 0}}, Case{0.25f, {0.5f, 0, 0}, {0, 0, 0}},
-                 Case{1.0f, {2, 0, 0}, {2, 0, 0}}, Case{2.0f, {2, 2, 0}, {2, 0, 0}}, Case{9.0f, {2, 4, 0}, {2, 4, 0}}}) {
+                 Case{1.0f, {2, 0, 0}, {2, 0, 0}}, Case{2.0f, {2, 2, 0}, {2, 0, 0}},
+                 Case{9.0f, {2, 4, 0}, {2, 4, 0}}}) {
     SCOPED_TRACE(c.t);
     move.interpolation = eng::Interpolation::Linear;
     EXPECT_NEAR(glm::distance(move.sample(c.t), c.linear), 0.0f, 1e-6f);
@@ -309,7 +319,6 @@ TEST(Skinning, MismatchedSkinLeavesTheBindMesh) {
 // Pictures of the default body drawn CPU-skinned: at rest and at a quarter of the walk cycle,
 // each from the front and from its left side, standing on a grey floor.
 constexpr int SHOT_W = 320, SHOT_H = 480;
-
 
 std::shared_ptr<eng::Material> surface_material(const eng::GltfSurface& s) {
   auto m = std::make_shared<eng::StandardMaterial>();

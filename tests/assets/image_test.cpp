@@ -1,9 +1,9 @@
+#include "engine/assets/image.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
-
-#include "engine/assets/image.h"
 
 namespace eng {
 namespace {
@@ -13,7 +13,8 @@ std::string tmp(const char* name) { return std::string("/tmp/jazira_image_test_"
 Image pattern(Image::Format f, int w = 7, int h = 5) {
   Image img = Image::create(w, h, f);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) img.set_pixel(x, y, {x / float(w), y / float(h), 0.5f, (x + y) % 2 ? 1.0f : 0.25f});
+    for (int x = 0; x < w; ++x)
+      img.set_pixel(x, y, {x / float(w), y / float(h), 0.5f, (x + y) % 2 ? 1.0f : 0.25f});
   return img;
 }
 
@@ -60,7 +61,8 @@ TEST(Image, FlipYSwapsRows) {
     Image img = pattern(Image::Format::RGB8, 3, h);
     Image flipped = img;
     flipped.flip_y();
-    for (int y = 0; y < h; ++y) EXPECT_EQ(flipped.get_pixel(1, y), img.get_pixel(1, h - 1 - y)) << h << " " << y;
+    for (int y = 0; y < h; ++y)
+      EXPECT_EQ(flipped.get_pixel(1, y), img.get_pixel(1, h - 1 - y)) << h << " " << y;
   }
 }
 
@@ -107,10 +109,9 @@ TEST(Image, MissingOrGarbageFilesGiveNothing) {
     std::ofstream out(tmp("garbage.png"), std::ios::binary);
     out << "\x89PNG\r\n\x1a\n this is not really a png";
   }
-  {
-    std::ofstream out(tmp("empty.png"), std::ios::binary);
-  }
-  for (const std::string& path : {tmp("does_not_exist.png"), tmp("garbage.png"), tmp("empty.png"), std::string("/tmp")}) {
+  { std::ofstream out(tmp("empty.png"), std::ios::binary); }
+  for (const std::string& path :
+       {tmp("does_not_exist.png"), tmp("garbage.png"), tmp("empty.png"), std::string("/tmp")}) {
     testing::internal::CaptureStdout();
     std::optional<Image> img = Image::load(path);
     std::string out = testing::internal::GetCapturedStdout();
@@ -128,6 +129,12 @@ TEST(Image, ConvertedKeepsColoursAcrossFormats) {
   Image rgb = img.converted(Image::Format::RGB8);
   EXPECT_EQ(rgb.get_pixel(3, 2).a, 1.0f);
   EXPECT_EQ(rgb.get_pixel(3, 2).r, img.get_pixel(3, 2).r);
+}
+
+TEST(Image, ANegativeSizeFailsTheCheck) {
+  EXPECT_DEATH(Image::create(-1, 4, Image::Format::RGBA8),
+               "CHECK failed .*image.cpp:[0-9]+: .*an image of -1x4");
+  EXPECT_DEATH(Image::create(4, -2, Image::Format::L8), "an image of 4x-2");
 }
 
 }  // namespace

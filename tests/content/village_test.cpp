@@ -177,8 +177,8 @@ struct HouseWalk : testing::Test {
   glm::vec3 walk(float x, float z, double seconds) {
     glm::vec3 start = world_of({x, 0, z});
     // On the ground's collision surface.
-    eng::RayHit g = eng::physics_world(sc.tree).intersect_ray(start + glm::vec3(0, 20, 0),
-                                                              start - glm::vec3(0, 20, 0), {walker});
+    eng::RayHit g = eng::physics_world(sc.tree).intersect_ray(
+        start + glm::vec3(0, 20, 0), start - glm::vec3(0, 20, 0), {.exclude = {walker}});
     EXPECT_TRUE(g.hit);
     start.y = g.position.y + 0.05f;
     walker->transform = {house->global_transform().basis, start};

@@ -13,7 +13,8 @@ constexpr float PI = 3.14159265f;
 // Flat floor plus a ramp of the given slope rising toward +x from x = 2.
 std::vector<glm::vec3> ramp_mesh(float slope) {
   float t = std::tan(slope);
-  return grid_triangles(-10, -6, 30, 6, 2.0f, [t](float x, float) { return x > 2.0f ? (x - 2.0f) * t : 0.0f; });
+  return grid_triangles(-10, -6, 30, 6, 2.0f,
+                        [t](float x, float) { return x > 2.0f ? (x - 2.0f) * t : 0.0f; });
 }
 
 Walker* add_walker(Scene& s, glm::vec3 pos, bool upright = false) {
@@ -84,7 +85,7 @@ TEST(Character, LongWalksOverBumpyTerrainStayOnTop) {
     s.ticks(3000);
     EXPECT_GT(lowest, -0.05f);
     EXPECT_LT(deepest, 0.05f);
-    EXPECT_GT(on_floor, 1200);  // bumps throw a sprinting body into short hops
+    EXPECT_GT(on_floor, 1200);              // bumps throw a sprinting body into short hops
     EXPECT_GT(path, 0.8f * speed * 50.0f);  // never held up on the way
     EXPECT_LT(std::abs(std::hypot(w->global_position().x, w->global_position().z) - 12.0f), 2.0f);
   }
@@ -121,7 +122,8 @@ TEST_P(FastFall, NeverTunnelsThroughTerrain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Falls, FastFall,
-                         ::testing::Values(FallCase{"tick", false, 3.3f, 4.1f}, FallCase{"frames", true, -7.9f, 12.2f},
+                         ::testing::Values(FallCase{"tick", false, 3.3f, 4.1f},
+                                           FallCase{"frames", true, -7.9f, 12.2f},
                                            FallCase{"on_a_vertex", false, 4.0f, -6.0f},
                                            FallCase{"on_a_diagonal", true, 9.0f, 9.0f}),
                          [](const auto& i) { return std::string(i.param.name); });
@@ -268,9 +270,8 @@ TEST(Character, StopOnSlopeHoldsAStandingBody) {
   float drift[2];
   for (bool stop : {true, false}) {
     Scene s;
-    add_static(s.root, eng::make_concave_shape(grid_triangles(-20, -20, 20, 20, 2.0f, [slope](float x, float) {
-                 return x * std::tan(slope);
-               })));
+    add_static(s.root, eng::make_concave_shape(grid_triangles(
+                           -20, -20, 20, 20, 2.0f, [slope](float x, float) { return x * std::tan(slope); })));
     Walker* w = add_walker(s, {0.3f, 1.0f, 0.2f});
     w->stop_on_slope = stop;
     s.ticks(30);
@@ -337,7 +338,7 @@ TEST(Character, FollowsATransformSetDirectly) {
   w->set_position({10, 0.01f, 10});  // a respawn
   eng::RayHit h = w->world()->intersect_ray({10, 5, 10}, {10, -5, 10});
   EXPECT_EQ(h.collider, w);
-  EXPECT_FALSE(w->world()->intersect_ray({10, 5, 10}, {10, -5, 10}, {w}).collider == w);
+  EXPECT_FALSE(w->world()->intersect_ray({10, 5, 10}, {10, -5, 10}, {.exclude = {w}}).collider == w);
 }
 
 }  // namespace

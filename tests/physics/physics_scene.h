@@ -1,12 +1,12 @@
 #pragma once
 // Small scenes for the collision tests: static bodies, triangle grids and a walking character.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <functional>
+#include <glm/glm.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <gtest/gtest.h>
 
 #include "engine/physics/bodies.h"
 #include "engine/physics/physics_world.h"
@@ -26,13 +26,16 @@ inline std::vector<glm::vec3> grid_triangles(float x0, float z0, int cells_x, in
   for (int j = 0; j < cells_z; ++j)
     for (int i = 0; i < cells_x; ++i) {
       float xa = x0 + cell * i, xb = xa + cell, za = z0 + cell * j, zb = za + cell;
-      glm::vec3 p00(xa, h(xa, za), za), p10(xb, h(xb, za), za), p01(xa, h(xa, zb), zb), p11(xb, h(xb, zb), zb);
+      glm::vec3 p00(xa, h(xa, za), za), p10(xb, h(xb, za), za), p01(xa, h(xa, zb), zb),
+          p11(xb, h(xb, zb), zb);
       v.insert(v.end(), {p00, p10, p11, p00, p11, p01});
     }
   return v;
 }
 
-inline float bumpy(float x, float z) { return 0.6f * std::sin(0.35f * x) * std::cos(0.3f * z) + 0.25f * std::sin(1.1f * x + 0.7f * z); }
+inline float bumpy(float x, float z) {
+  return 0.6f * std::sin(0.35f * x) * std::cos(0.3f * z) + 0.25f * std::sin(1.1f * x + 0.7f * z);
+}
 
 inline eng::StaticBody* add_static(eng::Node* parent, std::shared_ptr<eng::Shape> shape,
                                    const eng::Transform3D& at = {}) {
@@ -84,22 +87,24 @@ class Walker : public eng::CharacterBody {
   // Deepest overlap of the capsule with anything else (0 when clear).
   float penetration() {
     float deepest = 0.0f;
-    for (const eng::Contact& c : world()->contacts(*capsule()->shape, global_transform() * capsule()->transform,
-                                                   eng::QueryFilter{{this}}))
+    for (const eng::Contact& c :
+         world()->contacts(*capsule()->shape, global_transform() * capsule()->transform,
+                           eng::QueryFilter{.exclude = {this}}))
       deepest = std::max(deepest, c.depth);
     return deepest;
   }
   // How far the capsule could drop before touching something (reach when nothing is that close).
   float gap(float reach = 0.2f) {
     eng::SweepHit h = world()->cast_motion(*capsule()->shape, global_transform() * capsule()->transform,
-                                           {0, -reach, 0}, eng::QueryFilter{{this}});
+                                           {0, -reach, 0}, eng::QueryFilter{.exclude = {this}});
     return h.hit ? h.fraction * reach : reach;
   }
 };
 
 // Height of the collision surface under (x, z), seen from high above.
-inline float surface_y(eng::PhysicsWorld& w, float x, float z, const std::vector<const eng::Object3D*>& exclude = {}) {
-  eng::RayHit h = w.intersect_ray({x, 200, z}, {x, -200, z}, exclude);
+inline float surface_y(eng::PhysicsWorld& w, float x, float z,
+                       const std::vector<const eng::Object3D*>& exclude = {}) {
+  eng::RayHit h = w.intersect_ray({x, 200, z}, {x, -200, z}, {.exclude = exclude});
   EXPECT_TRUE(h.hit) << "no surface under " << x << ", " << z;
   return h.hit ? h.position.y : NAN;
 }

@@ -37,33 +37,91 @@ TEST_P(RayShapes, HitsSurfaceWithOutwardNormal) {
   EXPECT_NEAR(h.fraction, glm::length(c.position - c.from) / glm::length(c.to - c.from), 0.002f + c.tol / 20);
 }
 
-std::vector<glm::vec3> flat_grid() { return grid_triangles(-5, -5, 5, 5, 2.0f, [](float, float) { return 1.0f; }); }
+std::vector<glm::vec3> flat_grid() {
+  return grid_triangles(-5, -5, 5, 5, 2.0f, [](float, float) { return 1.0f; });
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, RayShapes,
-    ::testing::Values(
-        RayCase{"box_top", [] { return eng::make_box_shape({1, 0.5f, 2}); }, at({3, 1, 0}), {3.2f, 10, 0.5f},
-                {3.2f, -10, 0.5f}, {3.2f, 1.5f, 0.5f}, {0, 1, 0}},
-        RayCase{"box_side_rotated", [] { return eng::make_box_shape({1, 1, 1}); }, at({0, 0, 0}, {0, 0.785398f, 0}),
-                {-7.0711f, 0.3f, 7.0711f}, {0, 0.3f, 0}, {-0.7071f, 0.3f, 0.7071f}, {-0.7071f, 0, 0.7071f}},
-        RayCase{"sphere", [] { return eng::make_sphere_shape(1.0f); }, at({0, 2, 5}), {-5, 2, 5}, {5, 2, 5},
-                {-1, 2, 5}, {-1, 0, 0}},
-        RayCase{"cylinder_side", [] { return eng::make_cylinder_shape(0.5f, 4.0f); }, at({0, 2, -5}), {0, 1, -10},
-                {0, 1, 0}, {0, 1, -5.5f}, {0, 0, -1}},
-        RayCase{"cylinder_top", [] { return eng::make_cylinder_shape(0.5f, 4.0f); }, at({0, 2, -5}), {0.1f, 9, -5},
-                {0.1f, -9, -5}, {0.1f, 4, -5}, {0, 1, 0}},
-        RayCase{"capsule_cap", [] { return eng::make_capsule_shape(0.5f, 3.0f); }, at({0, 0, 0}), {0, 10, 0},
-                {0, -10, 0}, {0, 1.5f, 0}, {0, 1, 0}},
-        RayCase{"concave_from_above", [] { return eng::make_concave_shape(flat_grid()); }, at({0, 0, 0}),
-                {1.3f, 5, 0.7f}, {1.3f, -5, 0.7f}, {1.3f, 1, 0.7f}, {0, 1, 0}},
-        RayCase{"concave_from_below", [] { return eng::make_concave_shape(flat_grid()); }, at({0, 0, 0}),
-                {-2.2f, -5, 1.1f}, {-2.2f, 5, 1.1f}, {-2.2f, 1, 1.1f}, {0, -1, 0}},
-        RayCase{"concave_placed", [] { return eng::make_concave_shape(flat_grid()); }, at({10, 2, 0}),
-                {9, 5, 0.5f}, {9, -5, 0.5f}, {9, 3, 0.5f}, {0, 1, 0}},
-        RayCase{"hull", [] { return eng::make_convex_hull_shape({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2}}); },
-                at({0, 0, 0}), {0.3f, 10, 0.3f}, {0.3f, -10, 0.3f}, {0.3f, 1.4f, 0.3f}, {0.57735f, 0.57735f, 0.57735f},
-                // Bullet's hull ray cast stops about a centimetre off a slanted face.
-                0.025f}),
+    ::testing::Values(RayCase{"box_top",
+                              [] {
+                                return eng::make_box_shape({1, 0.5f, 2});
+                              },
+                              at({3, 1, 0}),
+                              {3.2f, 10, 0.5f},
+                              {3.2f, -10, 0.5f},
+                              {3.2f, 1.5f, 0.5f},
+                              {0, 1, 0}},
+                      RayCase{"box_side_rotated",
+                              [] {
+                                return eng::make_box_shape({1, 1, 1});
+                              },
+                              at({0, 0, 0}, {0, 0.785398f, 0}),
+                              {-7.0711f, 0.3f, 7.0711f},
+                              {0, 0.3f, 0},
+                              {-0.7071f, 0.3f, 0.7071f},
+                              {-0.7071f, 0, 0.7071f}},
+                      RayCase{"sphere",
+                              [] { return eng::make_sphere_shape(1.0f); },
+                              at({0, 2, 5}),
+                              {-5, 2, 5},
+                              {5, 2, 5},
+                              {-1, 2, 5},
+                              {-1, 0, 0}},
+                      RayCase{"cylinder_side",
+                              [] { return eng::make_cylinder_shape(0.5f, 4.0f); },
+                              at({0, 2, -5}),
+                              {0, 1, -10},
+                              {0, 1, 0},
+                              {0, 1, -5.5f},
+                              {0, 0, -1}},
+                      RayCase{"cylinder_top",
+                              [] { return eng::make_cylinder_shape(0.5f, 4.0f); },
+                              at({0, 2, -5}),
+                              {0.1f, 9, -5},
+                              {0.1f, -9, -5},
+                              {0.1f, 4, -5},
+                              {0, 1, 0}},
+                      RayCase{"capsule_cap",
+                              [] { return eng::make_capsule_shape(0.5f, 3.0f); },
+                              at({0, 0, 0}),
+                              {0, 10, 0},
+                              {0, -10, 0},
+                              {0, 1.5f, 0},
+                              {0, 1, 0}},
+                      RayCase{"concave_from_above",
+                              [] { return eng::make_concave_shape(flat_grid()); },
+                              at({0, 0, 0}),
+                              {1.3f, 5, 0.7f},
+                              {1.3f, -5, 0.7f},
+                              {1.3f, 1, 0.7f},
+                              {0, 1, 0}},
+                      RayCase{"concave_from_below",
+                              [] { return eng::make_concave_shape(flat_grid()); },
+                              at({0, 0, 0}),
+                              {-2.2f, -5, 1.1f},
+                              {-2.2f, 5, 1.1f},
+                              {-2.2f, 1, 1.1f},
+                              {0, -1, 0}},
+                      RayCase{"concave_placed",
+                              [] { return eng::make_concave_shape(flat_grid()); },
+                              at({10, 2, 0}),
+                              {9, 5, 0.5f},
+                              {9, -5, 0.5f},
+                              {9, 3, 0.5f},
+                              {0, 1, 0}},
+                      RayCase{
+                          "hull",
+                          [] {
+                            return eng::make_convex_hull_shape({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2}});
+                          },
+                          at({0, 0, 0}),
+                          {0.3f, 10, 0.3f},
+                          {0.3f, -10, 0.3f},
+                          {0.3f, 1.4f, 0.3f},
+                          {0.57735f, 0.57735f, 0.57735f},
+                          // Bullet's hull ray cast stops about a centimetre off a slanted face.
+                          0.025f}),
     [](const ::testing::TestParamInfo<RayCase>& i) { return std::string(i.param.name); });
 
 TEST(Ray, MissReportsNoCollider) {
@@ -80,8 +138,8 @@ TEST(Ray, ExcludedBodiesAreSeenThrough) {
   auto* far = add_static(s.root, eng::make_box_shape({1, 1, 1}), at({0, 0, 8}));
   auto& w = s.world();
   EXPECT_EQ(w.intersect_ray({0, 0, 0}, {0, 0, 20}).collider, near);
-  EXPECT_EQ(w.intersect_ray({0, 0, 0}, {0, 0, 20}, {near}).collider, far);
-  EXPECT_FALSE(w.intersect_ray({0, 0, 0}, {0, 0, 20}, {near, far}).hit);
+  EXPECT_EQ(w.intersect_ray({0, 0, 0}, {0, 0, 20}, {.exclude = {near}}).collider, far);
+  EXPECT_FALSE(w.intersect_ray({0, 0, 0}, {0, 0, 20}, {.exclude = {near, far}}).hit);
 }
 
 TEST(Ray, MaskSelectsLayers) {
@@ -89,11 +147,11 @@ TEST(Ray, MaskSelectsLayers) {
   auto* body = add_static(s.root, eng::make_box_shape({1, 1, 1}));
   body->collision_layer = 2;
   auto& w = s.world();
-  EXPECT_FALSE(w.intersect_ray({0, 5, 0}, {0, -5, 0}, {}, 1).hit);
-  EXPECT_TRUE(w.intersect_ray({0, 5, 0}, {0, -5, 0}, {}, 2).hit);
-  EXPECT_TRUE(w.intersect_ray({0, 5, 0}, {0, -5, 0}, {}, 2147483647u).hit);
+  EXPECT_FALSE(w.intersect_ray({0, 5, 0}, {0, -5, 0}, {.mask = 1}).hit);
+  EXPECT_TRUE(w.intersect_ray({0, 5, 0}, {0, -5, 0}, {.mask = 2}).hit);
+  EXPECT_TRUE(w.intersect_ray({0, 5, 0}, {0, -5, 0}, {.mask = 2147483647u}).hit);
   body->collision_layer = 1;  // takes effect at once
-  EXPECT_TRUE(w.intersect_ray({0, 5, 0}, {0, -5, 0}, {}, 1).hit);
+  EXPECT_TRUE(w.intersect_ray({0, 5, 0}, {0, -5, 0}, {.mask = 1}).hit);
 }
 
 TEST(Ray, AreasOnlyWhenAsked) {
@@ -106,10 +164,10 @@ TEST(Ray, AreasOnlyWhenAsked) {
   auto& w = s.world();
   glm::vec3 a(0, 10, 0), b(0, -10, 0);
   EXPECT_EQ(w.intersect_ray(a, b).collider, ground);
-  EXPECT_EQ(w.intersect_ray(a, b, {}, 0xFFFFFFFF, true, true).collider, zone);
-  EXPECT_NEAR(w.intersect_ray(a, b, {}, 0xFFFFFFFF, true, true).position.y, 4.0f, 0.01f);
-  EXPECT_EQ(w.intersect_ray(a, b, {}, 0xFFFFFFFF, false, true).collider, zone);
-  EXPECT_FALSE(w.intersect_ray({3, 10, 3}, {3, -10, 3}, {}, 0xFFFFFFFF, false, true).hit);
+  EXPECT_EQ(w.intersect_ray(a, b, {.areas = true}).collider, zone);
+  EXPECT_NEAR(w.intersect_ray(a, b, {.areas = true}).position.y, 4.0f, 0.01f);
+  EXPECT_EQ(w.intersect_ray(a, b, {.bodies = false, .areas = true}).collider, zone);
+  EXPECT_FALSE(w.intersect_ray({3, 10, 3}, {3, -10, 3}, {.bodies = false, .areas = true}).hit);
 }
 
 TEST(Ray, FreedBodyIsGoneAfterTheFrame) {
@@ -187,7 +245,7 @@ TEST(Shapes, BadInputCollidesWithNothing) {
   add_static(s.root, eng::make_convex_hull_shape({}));
   add_static(s.root, eng::make_box_shape({-1, NAN, 0}));  // made tiny, not broken
   EXPECT_FALSE(s.world().intersect_ray({3, 5, 3}, {3, -5, 3}).hit);
-  EXPECT_EQ(eng::make_concave_shape({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {5, 5, 5}}) -> triangle_count(), 1);
+  EXPECT_EQ(eng::make_concave_shape({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {5, 5, 5}})->triangle_count(), 1);
 }
 
 }  // namespace

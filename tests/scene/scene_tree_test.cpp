@@ -1,10 +1,11 @@
+#include "engine/scene/scene_tree.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/scene/object3d.h"
-#include "engine/scene/scene_tree.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST(SceneTree, QueueFreeWaitsForTheEndOfTheFrameAndHandlesGoNull) {
   eng::Handle<Probe> ha = a->handle<Probe>();
   eng::Handle<Node> hg = grandchild->handle();
   a->queue_free();
-  a->queue_free();  // twice is harmless
+  a->queue_free();         // twice is harmless
   EXPECT_EQ(ha.get(), a);  // still there during the frame
   tree.step(0.0);
   EXPECT_EQ(ha.get(), nullptr);
@@ -183,6 +184,20 @@ TEST(SceneTree, ReEnteringTheTreeNotifiesAgainButReadiesOnce) {
   tree.current_scene()->add_child(std::move(owned));
   EXPECT_EQ(e->entered, 2);
   EXPECT_EQ(e->readied, 1);
+}
+
+// A caller's fault stops the program where it is made, naming the call.
+TEST(NodeChecks, AddingANullOrAParentedChildOrReadingPastTheChildrenFails) {
+  Node parent("parent"), other("other");
+  EXPECT_DEATH(parent.add_child(nullptr),
+               "CHECK failed .*node.cpp:[0-9]+: .*add_child of a null node to parent");
+  Node* kid = parent.add_child(std::make_unique<Node>("kid"));
+  std::unique_ptr<Node> twice(kid);  // a second owner of a node that has a parent
+  EXPECT_DEATH(other.add_child(std::move(twice)), "add_child of kid to other: it already has a parent");
+  twice.release();
+  EXPECT_DEATH(parent.child(1), "child 1 of parent which has 1");
+  SceneTree tree;
+  EXPECT_DEATH(tree.change_scene(nullptr), "change_scene to a null scene");
 }
 
 }  // namespace

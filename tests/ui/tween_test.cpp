@@ -33,7 +33,8 @@ TEST(Tween, ASecondStartRestartsTheSameProperty) {
 TEST(Tween, DifferentPropertiesRunSideBySide) {
   Control c;
   TweenSet set;
-  tween_float(set, c, "left", 0, 100, 1.0, [](Node& n, float v) { static_cast<Control&>(n).offset_left = v; });
+  tween_float(set, c, "left", 0, 100, 1.0,
+              [](Node& n, float v) { static_cast<Control&>(n).offset_left = v; });
   tween_modulate(set, c, glm::vec4(0), glm::vec4(1), 2.0, Ease::InOut);
   set.step(0.5);
   EXPECT_FLOAT_EQ(c.offset_left, 50);
@@ -61,4 +62,15 @@ TEST(Tween, LayerStepsItsTweensOnTheTreeClock) {
   EXPECT_NEAR(c->modulate.a, 0.5f, 1e-3);
   for (int i = 0; i < 20; ++i) tree.step(1.0 / 60.0);
   EXPECT_FLOAT_EQ(c->modulate.a, 0.0f);
+}
+
+TEST(Tween, ANegativeDurationFailsTheCheck) {
+  Control c;
+  TweenSet set;
+  EXPECT_DEATH(tween_modulate(set, c, {1, 1, 1, 1}, {1, 1, 1, 0}, -0.5),
+               "CHECK failed .*tween.cpp:[0-9]+: .*a tween of modulate lasting -0.5 s");
+  tween_modulate(set, c, {1, 1, 1, 1}, {1, 1, 1, 0}, 0.0);  // no time at all is fine: it ends at once
+  set.step(0.0);
+  EXPECT_EQ(set.size(), 0u);
+  EXPECT_FLOAT_EQ(c.modulate.a, 0.0f);
 }

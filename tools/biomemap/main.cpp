@@ -7,6 +7,7 @@
 #include "engine/assets/image.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "shell/app_paths.h"
 #include "terrain/heightfield.h"
 #include "tools/biomemap/biome_stats.h"
 
@@ -80,6 +81,7 @@ void print_radials(const jz::HeightField& w) {
 }  // namespace
 
 int main() {
+  eng::set_app_paths(jz::APP_PATHS);
   jz::HeightField w;
   w.make_noises();
 
