@@ -15,7 +15,9 @@ namespace {
 constexpr int QUADS = 64;
 constexpr float CELL = 1.0f;
 
-float bumps(float x, float z) { return 0.6f * std::sin(0.35f * x) * std::cos(0.3f * z) + 0.25f * std::sin(1.1f * x + 0.7f * z); }
+float bumps(float x, float z) {
+  return 0.6f * std::sin(0.35f * x) * std::cos(0.3f * z) + 0.25f * std::sin(1.1f * x + 0.7f * z);
+}
 
 std::vector<glm::vec3> terrain() {
   std::vector<glm::vec3> v;
@@ -68,6 +70,9 @@ void BM_MoveAndSlideOnTerrain(benchmark::State& state) {
   state.counters["on_floor"] = walker->is_on_floor() ? 1 : 0;
   state.counters["height"] = p.y - bumps(p.x, p.z);
 }
-BENCHMARK(BM_MoveAndSlideOnTerrain)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MoveAndSlideOnTerrain)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

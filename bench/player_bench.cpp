@@ -6,8 +6,8 @@
 
 #include "engine/input/input.h"
 #include "player/player.h"
-#include "world/world.h"
 #include "tests/support/game_scene.h"
+#include "world/world.h"
 
 namespace {
 

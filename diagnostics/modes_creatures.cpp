@@ -158,7 +158,8 @@ eng::Task<> run_perf(Shots& s) {
   const int made = w->populate_animals(PERF_ANIMALS);
   co_await s._w(0.5);
   const FrameCounts pop = co_await frame_counts(s);
-  eng::log("PERF pop40 animals=", made, " managed=", w->population.animal_mgr() ? w->population.animal_mgr()->count() : -1, " ",
+  eng::log("PERF pop40 animals=", made,
+           " managed=", w->population.animal_mgr() ? w->population.animal_mgr()->count() : -1, " ",
            counts_text(pop), " delta_ms=", eng::fixed(pop.ms - base.ms, 3));
 
   co_await s._teleport(10.0, -14.0);

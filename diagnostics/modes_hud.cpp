@@ -42,9 +42,9 @@ std::string snapshot(HUD& hud) {
   const Player* p = hud.player;
   std::ostringstream o;
   o << "[" << keys << "]|w" << hud.wood << "|s" << hud.stone << "|m" << hud.money << "|st"
-    << (p ? int(p->stance) : 0) << "|em" << (p ? int(p->emote) : -1) << "|run" << eng::boolword(hud.run_on) << "|sk"
-    << hud.skin_equipped << "|at" << eng::boolword(p && p->attacking) << "|fl" << eng::boolword(p && p->is_on_floor())
-    << "|vy" << std::lround((p ? p->vel.y : 0.0f) * 10.0f);
+    << (p ? int(p->stance) : 0) << "|em" << (p ? int(p->emote) : -1) << "|run" << eng::boolword(hud.run_on)
+    << "|sk" << hud.skin_equipped << "|at" << eng::boolword(p && p->attacking) << "|fl"
+    << eng::boolword(p && p->is_on_floor()) << "|vy" << std::lround((p ? p->vel.y : 0.0f) * 10.0f);
   return o.str();
 }
 

@@ -211,12 +211,14 @@ eng::Task<> run_collide(Shots& s) {
   eng::PhysicsWorld& physics = eng::physics_world(*s.tree());
   glm::vec3 feet = p->global_position();
   eng::RayHit hit = physics.intersect_ray(feet + glm::vec3(0, 6, 0), feet - glm::vec3(0, 3, 0),
-                                     {.exclude = {p}, .mask = RAY_ALL_LAYERS, .areas = true});
+                                          {.exclude = {p}, .mask = RAY_ALL_LAYERS, .areas = true});
   eng::CollisionShape* near_field = w->terrain.near_field.nf_shape();
-  eng::log("COL near_field=", near_field ? near_field->name() : std::string("null"), " cls=", near_field ? "CollisionShape" : "null");
+  eng::log("COL near_field=", near_field ? near_field->name() : std::string("null"),
+           " cls=", near_field ? "CollisionShape" : "null");
   if (near_field && near_field->body()) {
-    eng::RayHit bare = physics.intersect_ray(feet + glm::vec3(0, 6, 0), feet - glm::vec3(0, 3, 0),
-                                        {.exclude = {p, near_field->body()}, .mask = RAY_ALL_LAYERS, .areas = true});
+    eng::RayHit bare =
+        physics.intersect_ray(feet + glm::vec3(0, 6, 0), feet - glm::vec3(0, 3, 0),
+                              {.exclude = {p, near_field->body()}, .mask = RAY_ALL_LAYERS, .areas = true});
     eng::log("COL surface_without_nearfield=", hit_height_text(bare),
              " collider=", bare.collider ? bare.collider->name() : std::string("null"));
   }
@@ -295,8 +297,9 @@ eng::Task<> run_stress(Shots& s) {
       worst_mem = std::max(worst_mem, mem);
       eng::App* app = eng::App::instance();
       glm::vec3 q = p->global_position();
-      eng::log("STRESS t=", sec, " chunks=", w->terrain.streamer.chunks().size(), " q=", w->terrain.streamer.queue().size(),
-               " trees=", w->forest.trees.size(), " animals=", w->population.animals.size(), " drops=", w->drops.list().size(),
+      eng::log("STRESS t=", sec, " chunks=", w->terrain.streamer.chunks().size(),
+               " q=", w->terrain.streamer.queue().size(), " trees=", w->forest.trees.size(),
+               " animals=", w->population.animals.size(), " drops=", w->drops.list().size(),
                " nodes=", s.tree()->node_count(), " mem=", eng::fixed(mem, 1),
                "MB fps=", eng::fixed(app ? app->fps() : 0.0, 1), " pos=", std::lround(q.x), ",",
                std::lround(q.z), " y=", eng::fixed(q.y, 2), " floor=", p->is_on_floor());

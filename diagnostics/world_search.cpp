@@ -12,7 +12,7 @@ namespace {
 
 constexpr double GRID_HALF = 900.0;  // inside the map square, where land can lie
 constexpr double GRID_STEP = 30.0;
-constexpr double RING_STEP = 15.0;   // rings r = 1..59 at this spacing reach 885 m
+constexpr double RING_STEP = 15.0;  // rings r = 1..59 at this spacing reach 885 m
 constexpr int RING_COUNT = 59;
 constexpr glm::dvec2 BIOME_FALLBACK{120.0, 60.0};
 constexpr glm::dvec2 COAST_FALLBACK{120.0, 60.0};

@@ -1,9 +1,8 @@
 #pragma once
 // Searches of the island that the capture modes stage their views with.
+#include <glm/glm.hpp>
 #include <memory>
 #include <optional>
-
-#include <glm/glm.hpp>
 
 namespace jz {
 

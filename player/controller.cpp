@@ -262,7 +262,8 @@ void Player::_fix_sinking() {
     eng::RayHit hit =
         pw->intersect_ray(gp + glm::vec3(0, SINK_RAY_UP, 0), gp - glm::vec3(0, SINK_RAY_DOWN, 0),
                           {.exclude = {this}, .mask = RAY_ALL_LAYERS, .areas = true});
-    if (hit.hit && hit.position.y > gp.y - SINK_RAY_REACH) floor_y = std::max(hit.position.y, gh - SINK_FLOOR_SLACK);
+    if (hit.hit && hit.position.y > gp.y - SINK_RAY_REACH)
+      floor_y = std::max(hit.position.y, gh - SINK_FLOOR_SLACK);
   }
   if (gp.y < floor_y - SINK_TOLERANCE) {
     set_global_position({gp.x, floor_y + SINK_LIFT, gp.z});

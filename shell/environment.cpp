@@ -59,7 +59,8 @@ eng::Image make_sky_gradient() {
 void build_environment(eng::Node* root) {
   auto env = std::make_shared<eng::Environment>();
   env->background = eng::Environment::Background::Sky;
-  env->sky_panorama = eng::Texture::from_image(make_sky_gradient(), {.mipmaps = false, .filter = true, .repeat = true});
+  env->sky_panorama =
+      eng::Texture::from_image(make_sky_gradient(), {.mipmaps = false, .filter = true, .repeat = true});
   env->sky_energy = 1.0f;
   eng::log("SKY_GRADIENT ", SKY_W, "x", SKY_H);
   env->ambient_color = AMBIENT_COLOR;

@@ -80,7 +80,8 @@ void App::pump_events() {
       tree_->quit(0);
       continue;
     }
-    if (std::optional<InputEvent> ev = translate(e, window_.width(), window_.height())) tree_->dispatch_input(*ev);
+    if (std::optional<InputEvent> ev = translate(e, window_.width(), window_.height()))
+      tree_->dispatch_input(*ev);
   }
 }
 

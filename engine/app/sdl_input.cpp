@@ -41,10 +41,14 @@ glm::vec2 points_to_pixels(Uint32 window_id, int x, int y, glm::vec2 drawable) {
 
 int mouse_button(Uint8 b) {
   switch (b) {
-    case SDL_BUTTON_LEFT: return 1;
-    case SDL_BUTTON_RIGHT: return 2;
-    case SDL_BUTTON_MIDDLE: return 3;
-    default: return 0;
+    case SDL_BUTTON_LEFT:
+      return 1;
+    case SDL_BUTTON_RIGHT:
+      return 2;
+    case SDL_BUTTON_MIDDLE:
+      return 3;
+    default:
+      return 0;
   }
 }
 
@@ -57,12 +61,13 @@ std::optional<InputEvent> translate(const SDL_Event& e, int window_w, int window
     case SDL_FINGERDOWN:
     case SDL_FINGERUP: {
       const bool down = e.type == SDL_FINGERDOWN;
-      return touch_event(finger_index(e.tfinger.fingerId, down, !down), glm::vec2(e.tfinger.x, e.tfinger.y) * win,
-                         down);
+      return touch_event(finger_index(e.tfinger.fingerId, down, !down),
+                         glm::vec2(e.tfinger.x, e.tfinger.y) * win, down);
     }
     case SDL_FINGERMOTION:
       return touch_drag_event(finger_index(e.tfinger.fingerId, false, false),
-                              glm::vec2(e.tfinger.x, e.tfinger.y) * win, glm::vec2(e.tfinger.dx, e.tfinger.dy) * win);
+                              glm::vec2(e.tfinger.x, e.tfinger.y) * win,
+                              glm::vec2(e.tfinger.dx, e.tfinger.dy) * win);
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       const int b = mouse_button(e.button.button);
@@ -77,8 +82,7 @@ std::optional<InputEvent> translate(const SDL_Event& e, int window_w, int window
       SDL_GetMouseState(&x, &y);
       return mouse_button_event(e.wheel.y > 0 ? 4 : 5, points_to_pixels(e.wheel.windowID, x, y, win), true);
     }
-    case SDL_MOUSEMOTION:
-    {
+    case SDL_MOUSEMOTION: {
       const glm::vec2 p = points_to_pixels(e.motion.windowID, e.motion.x, e.motion.y, win);
       return mouse_motion_event(p, p - points_to_pixels(e.motion.windowID, e.motion.x - e.motion.xrel,
                                                         e.motion.y - e.motion.yrel, win));

@@ -44,7 +44,8 @@ bool Window::open(const WindowConfig& cfg) {
   }
   SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
   SDL_GL_SetSwapInterval(headless_ ? 0 : 1);
-  log("WINDOW ", width(), "x", height(), " driver=", SDL_GetCurrentVideoDriver(), " headless=", boolword(headless_));
+  log("WINDOW ", width(), "x", height(), " driver=", SDL_GetCurrentVideoDriver(),
+      " headless=", boolword(headless_));
   return true;
 }
 

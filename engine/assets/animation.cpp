@@ -9,7 +9,9 @@ namespace {
 
 glm::vec3 blend(const glm::vec3& a, const glm::vec3& b, float f) { return glm::mix(a, b, f); }
 // Shortest-arc slerp: glm::slerp flips one end when the two lie on opposite hemispheres.
-glm::quat blend(const glm::quat& a, const glm::quat& b, float f) { return glm::normalize(glm::slerp(a, b, f)); }
+glm::quat blend(const glm::quat& a, const glm::quat& b, float f) {
+  return glm::normalize(glm::slerp(a, b, f));
+}
 
 }  // namespace
 

@@ -1,11 +1,10 @@
 #pragma once
 // Animation clips: per-bone translation, rotation and scale tracks of timed keys, sampled at
 // any time with step or linear interpolation (rotations by slerp), looping over the clip.
-#include <string>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <vector>
 
 #include "engine/assets/skeleton.h"
 

@@ -9,18 +9,16 @@
 #include <tiny_gltf.h>
 #pragma GCC diagnostic pop
 
-#include "engine/assets/gltf.h"
-
 #include <algorithm>
 #include <cstring>
-#include <type_traits>
 #include <exception>
 #include <filesystem>
-#include <map>
-
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <map>
+#include <type_traits>
 
+#include "engine/assets/gltf.h"
 #include "engine/core/log.h"
 
 namespace eng {
@@ -65,15 +63,19 @@ BonePose decompose(const glm::mat4& m) {
 BonePose node_pose(const tinygltf::Node& n) {
   if (n.matrix.size() == 16) return decompose(matrix_of(n.matrix));
   BonePose p;
-  if (n.translation.size() == 3) p.translation = glm::vec3(n.translation[0], n.translation[1], n.translation[2]);
+  if (n.translation.size() == 3)
+    p.translation = glm::vec3(n.translation[0], n.translation[1], n.translation[2]);
   if (n.rotation.size() == 4)
-    p.rotation = glm::normalize(glm::quat(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
-                                          static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2])));
+    p.rotation =
+        glm::normalize(glm::quat(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
+                                 static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2])));
   if (n.scale.size() == 3) p.scale = glm::vec3(n.scale[0], n.scale[1], n.scale[2]);
   return p;
 }
 
-glm::mat4 node_matrix(const tinygltf::Node& n) { return n.matrix.size() == 16 ? matrix_of(n.matrix) : node_pose(n).matrix(); }
+glm::mat4 node_matrix(const tinygltf::Node& n) {
+  return n.matrix.size() == 16 ? matrix_of(n.matrix) : node_pose(n).matrix();
+}
 
 class Reader {
  public:
@@ -237,15 +239,24 @@ class Reader {
       return v;
     };
     switch (a.componentType) {
-      case TINYGLTF_COMPONENT_TYPE_FLOAT: return get(float{});
-      case TINYGLTF_COMPONENT_TYPE_DOUBLE: return get(double{});
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: return get(uint32_t{});
-      case TINYGLTF_COMPONENT_TYPE_INT: return get(int32_t{});
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return a.normalized ? get(uint8_t{}) / 255.0 : get(uint8_t{});
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return a.normalized ? get(uint16_t{}) / 65535.0 : get(uint16_t{});
-      case TINYGLTF_COMPONENT_TYPE_BYTE: return a.normalized ? std::max(get(int8_t{}) / 127.0, -1.0) : get(int8_t{});
-      case TINYGLTF_COMPONENT_TYPE_SHORT: return a.normalized ? std::max(get(int16_t{}) / 32767.0, -1.0) : get(int16_t{});
-      default: return 0.0;
+      case TINYGLTF_COMPONENT_TYPE_FLOAT:
+        return get(float{});
+      case TINYGLTF_COMPONENT_TYPE_DOUBLE:
+        return get(double{});
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+        return get(uint32_t{});
+      case TINYGLTF_COMPONENT_TYPE_INT:
+        return get(int32_t{});
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+        return a.normalized ? get(uint8_t{}) / 255.0 : get(uint8_t{});
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+        return a.normalized ? get(uint16_t{}) / 65535.0 : get(uint16_t{});
+      case TINYGLTF_COMPONENT_TYPE_BYTE:
+        return a.normalized ? std::max(get(int8_t{}) / 127.0, -1.0) : get(int8_t{});
+      case TINYGLTF_COMPONENT_TYPE_SHORT:
+        return a.normalized ? std::max(get(int16_t{}) / 32767.0, -1.0) : get(int16_t{});
+      default:
+        return 0.0;
     }
   }
 
@@ -262,7 +273,8 @@ class Reader {
 
   // Reads an optional vertex attribute into `out`; fails when present with the wrong length.
   template <class V>
-  bool read_attribute(const tinygltf::Primitive& p, const char* name, int type, size_t vertices, std::vector<V>& out) {
+  bool read_attribute(const tinygltf::Primitive& p, const char* name, int type, size_t vertices,
+                      std::vector<V>& out) {
     auto it = p.attributes.find(name);
     if (it == p.attributes.end()) return true;
     std::optional<std::vector<V>> v = read_vectors<V>(it->second, type);
@@ -301,15 +313,16 @@ class Reader {
       fail("a surface has no POSITION");
       return std::nullopt;
     }
-    std::optional<std::vector<glm::vec3>> positions = read_vectors<glm::vec3>(pos->second, TINYGLTF_TYPE_VEC3);
+    std::optional<std::vector<glm::vec3>> positions =
+        read_vectors<glm::vec3>(pos->second, TINYGLTF_TYPE_VEC3);
     if (!positions) return std::nullopt;
     MeshArrays& a = s.arrays;
     a.positions = std::move(*positions);
     const size_t nv = a.positions.size();
     if (!read_attribute(p, "NORMAL", TINYGLTF_TYPE_VEC3, nv, a.normals) ||
         !read_attribute(p, "TEXCOORD_0", TINYGLTF_TYPE_VEC2, nv, a.uvs) ||
-        !read_attribute(p, "TANGENT", TINYGLTF_TYPE_VEC4, nv, a.tangents) || !read_indices(p, nv, a.indices) ||
-        !read_skin(p, skin, nv, s.skin))
+        !read_attribute(p, "TANGENT", TINYGLTF_TYPE_VEC4, nv, a.tangents) ||
+        !read_indices(p, nv, a.indices) || !read_skin(p, skin, nv, s.skin))
       return std::nullopt;
     read_material(p.material, s);
     return s;
@@ -361,9 +374,9 @@ class Reader {
     s.material_name = mat.name;
     const std::vector<double>& f = mat.pbrMetallicRoughness.baseColorFactor;
     if (f.size() == 4) s.base_color = glm::vec4(f[0], f[1], f[2], f[3]);
-    s.alpha_mode = mat.alphaMode == "MASK" ? GltfAlphaMode::Mask
+    s.alpha_mode = mat.alphaMode == "MASK"    ? GltfAlphaMode::Mask
                    : mat.alphaMode == "BLEND" ? GltfAlphaMode::Blend
-                                               : GltfAlphaMode::Opaque;
+                                              : GltfAlphaMode::Opaque;
     s.alpha_cutoff = static_cast<float>(mat.alphaCutoff);
     s.double_sided = mat.doubleSided;
     int tex = mat.pbrMetallicRoughness.baseColorTexture.index;
@@ -381,7 +394,8 @@ class Reader {
     std::map<int, size_t> track_of_node;
     for (const tinygltf::AnimationChannel& ch : a.channels) {
       if (ch.target_node < 0 || ch.target_node >= static_cast<int>(m_.nodes.size())) continue;
-      if (ch.target_path != "translation" && ch.target_path != "rotation" && ch.target_path != "scale") continue;
+      if (ch.target_path != "translation" && ch.target_path != "rotation" && ch.target_path != "scale")
+        continue;
       if (ch.sampler < 0 || ch.sampler >= static_cast<int>(a.samplers.size())) {
         fail("a channel of " + a.name + " names a missing sampler");
         return std::nullopt;
@@ -390,7 +404,7 @@ class Reader {
       if (fresh) clip.tracks.push_back(BoneTrack{node_name(ch.target_node), {}, {}, {}});
       BoneTrack& tr = clip.tracks[it->second];
       const tinygltf::AnimationSampler& s = a.samplers[ch.sampler];
-      bool ok = ch.target_path == "rotation" ? read_track(s, TINYGLTF_TYPE_VEC4, tr.rotation)
+      bool ok = ch.target_path == "rotation"      ? read_track(s, TINYGLTF_TYPE_VEC4, tr.rotation)
                 : ch.target_path == "translation" ? read_track(s, TINYGLTF_TYPE_VEC3, tr.translation)
                                                   : read_track(s, TINYGLTF_TYPE_VEC3, tr.scale);
       if (!ok) return std::nullopt;
@@ -425,7 +439,8 @@ class Reader {
       values = std::move(mid);
     }
     if (values.size() != times->size()) return fail("an animation sampler has unequal key and value counts");
-    if (!std::is_sorted(times->begin(), times->end())) return fail("an animation sampler's times go backwards");
+    if (!std::is_sorted(times->begin(), times->end()))
+      return fail("an animation sampler's times go backwards");
     out.times = std::move(*times);
     out.values = std::move(values);
     out.interpolation = s.interpolation == "STEP" ? Interpolation::Step : Interpolation::Linear;

@@ -2,11 +2,10 @@
 // Import of single-file glTF 2.0 scenes (.glb): meshes with their materials and embedded
 // base-colour pictures, the skin's skeleton and per-vertex joints and weights, and the
 // animation clips.
+#include <glm/glm.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/assets/animation.h"
 #include "engine/assets/image.h"
@@ -19,10 +18,10 @@ namespace eng {
 enum class GltfAlphaMode { Opaque, Mask, Blend };
 
 struct GltfSurface {
-  MeshArrays arrays;               // positions, normals, uvs, tangents when the file has them, indices
-  std::optional<SkinData> skin;    // joints index the scene's skeleton bones
+  MeshArrays arrays;             // positions, normals, uvs, tangents when the file has them, indices
+  std::optional<SkinData> skin;  // joints index the scene's skeleton bones
   std::string material_name;
-  glm::vec4 base_color{1.0f};      // base colour factor
+  glm::vec4 base_color{1.0f};             // base colour factor
   std::optional<Image> base_color_image;  // decoded from the file; none without a picture
   std::string base_color_image_name;      // the picture's name (or uri) in the file
   GltfAlphaMode alpha_mode = GltfAlphaMode::Opaque;
@@ -31,7 +30,7 @@ struct GltfSurface {
 };
 
 struct GltfMesh {
-  std::string name;       // the node's name, else the mesh's
+  std::string name;           // the node's name, else the mesh's
   glm::mat4 transform{1.0f};  // the node's scene-space transform (skinned meshes ignore it)
   std::vector<GltfSurface> surfaces;
 };

@@ -1,11 +1,10 @@
 #pragma once
 // A skeleton as plain data: named bones with parents, rest transforms and inverse bind
 // matrices, and the evaluation of a pose (local bone transforms) into skeleton space.
-#include <string>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <vector>
 
 namespace eng {
 
@@ -20,8 +19,8 @@ struct BonePose {
 
 struct Bone {
   std::string name;
-  int parent = -1;  // index of the parent bone, -1 for a root
-  BonePose rest;    // rest transform relative to the parent
+  int parent = -1;               // index of the parent bone, -1 for a root
+  BonePose rest;                 // rest transform relative to the parent
   glm::mat4 inverse_bind{1.0f};  // skeleton space to the bone's bind space
 };
 

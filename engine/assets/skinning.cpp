@@ -13,10 +13,12 @@ glm::vec3 unit_or(const glm::vec3& v, const glm::vec3& fallback) {
 
 }  // namespace
 
-MeshArrays skin_arrays(const MeshArrays& bind, const SkinData& skin, const std::vector<glm::mat4>& joint_matrices) {
+MeshArrays skin_arrays(const MeshArrays& bind, const SkinData& skin,
+                       const std::vector<glm::mat4>& joint_matrices) {
   const size_t n = bind.positions.size();
   if (skin.joints.size() != n || skin.weights.size() != n) {
-    log("SKIN mismatch vertices=", static_cast<long long>(n), " joints=", static_cast<long long>(skin.joints.size()),
+    log("SKIN mismatch vertices=", static_cast<long long>(n),
+        " joints=", static_cast<long long>(skin.joints.size()),
         " weights=", static_cast<long long>(skin.weights.size()));
     return bind;
   }

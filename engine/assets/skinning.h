@@ -1,10 +1,9 @@
 #pragma once
 // CPU skinning: moves a bind-pose mesh by its joints so a posed body can be drawn as an
 // ordinary mesh.
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/type_precision.hpp>
+#include <vector>
 
 #include "engine/render/mesh.h"
 
@@ -20,6 +19,7 @@ struct SkinData {
 // joint_matrices); other arrays are copied. Influences naming a joint outside the list are
 // left out. A skin whose length differs from the mesh's logs "SKIN mismatch" and gives the
 // bind mesh unchanged.
-MeshArrays skin_arrays(const MeshArrays& bind, const SkinData& skin, const std::vector<glm::mat4>& joint_matrices);
+MeshArrays skin_arrays(const MeshArrays& bind, const SkinData& skin,
+                       const std::vector<glm::mat4>& joint_matrices);
 
 }  // namespace eng

@@ -18,25 +18,25 @@ uint32_t slot_generation(uint32_t index);  // 0 for null or unknown indices
 // base chain that is the same address as the base pointer).
 template <class T>
 class Handle {
-public:
-    Handle() = default;
-    Handle(uint32_t index, uint32_t generation) : index(index), generation(generation) {}
-    template <class U>
-        requires std::convertible_to<U*, T*>
-    Handle(const Handle<U>& other) : index(other.index), generation(other.generation) {}
+ public:
+  Handle() = default;
+  Handle(uint32_t index, uint32_t generation) : index(index), generation(generation) {}
+  template <class U>
+  requires std::convertible_to<U*, T*> Handle(const Handle<U>& other)
+      : index(other.index), generation(other.generation) {}
 
-    T* get() const { return static_cast<T*>(resolve(index, generation)); }
-    explicit operator bool() const { return get() != nullptr; }
-    T* operator->() const { return get(); }
-    bool operator==(const Handle& other) const = default;
+  T* get() const { return static_cast<T*>(resolve(index, generation)); }
+  explicit operator bool() const { return get() != nullptr; }
+  T* operator->() const { return get(); }
+  bool operator==(const Handle& other) const = default;
 
-    uint32_t index = 0;
-    uint32_t generation = 0;
+  uint32_t index = 0;
+  uint32_t generation = 0;
 };
 
 template <class T>
 Handle<T> make_handle(uint32_t index) {
-    return Handle<T>(index, slot_generation(index));
+  return Handle<T>(index, slot_generation(index));
 }
 
 }  // namespace eng

@@ -2,10 +2,9 @@
 // One line per event on stdout: eng::log("CHUNK ", key, " built ms=", fixed(ms, 1)).
 
 #include <concepts>
+#include <glm/glm.hpp>
 #include <string>
 #include <string_view>
-
-#include <glm/glm.hpp>
 
 namespace eng {
 
@@ -26,19 +25,19 @@ void append_part(std::string& out, const glm::dvec3& v);
 
 template <class T>
 void append_any(std::string& out, const T& part) {
-    if constexpr (std::same_as<T, bool>) {
-        append_part(out, std::string_view(boolword(part)));
-    } else if constexpr (std::same_as<T, char>) {
-        out += part;
-    } else if constexpr (std::signed_integral<T>) {
-        append_part(out, static_cast<long long>(part));
-    } else if constexpr (std::unsigned_integral<T>) {
-        append_part(out, static_cast<unsigned long long>(part));
-    } else if constexpr (std::convertible_to<const T&, std::string_view>) {
-        append_part(out, std::string_view(part));
-    } else {
-        append_part(out, part);
-    }
+  if constexpr (std::same_as<T, bool>) {
+    append_part(out, std::string_view(boolword(part)));
+  } else if constexpr (std::same_as<T, char>) {
+    out += part;
+  } else if constexpr (std::signed_integral<T>) {
+    append_part(out, static_cast<long long>(part));
+  } else if constexpr (std::unsigned_integral<T>) {
+    append_part(out, static_cast<unsigned long long>(part));
+  } else if constexpr (std::convertible_to<const T&, std::string_view>) {
+    append_part(out, std::string_view(part));
+  } else {
+    append_part(out, part);
+  }
 }
 
 // Writes the whole line with one call so lines from different threads never interleave.
@@ -47,10 +46,10 @@ void write_line(const std::string& line);
 
 template <class... A>
 void log(const A&... parts) {
-    std::string line;
-    (detail::append_any(line, parts), ...);
-    line += '\n';
-    detail::write_line(line);
+  std::string line;
+  (detail::append_any(line, parts), ...);
+  line += '\n';
+  detail::write_line(line);
 }
 
 }  // namespace eng

@@ -84,7 +84,7 @@ struct SlideCollision {
 // its first enabled convex shape.
 class CharacterBody : public CollisionObject {
  public:
-  static constexpr float SAFE_MARGIN = 0.01f;    // gap kept to surfaces after a sweep
+  static constexpr float SAFE_MARGIN = 0.01f;  // gap kept to surfaces after a sweep
   static constexpr float FLOOR_ANGLE_THRESHOLD = 0.01f;
   static constexpr int RECOVERY_ITERATIONS = 4;
 

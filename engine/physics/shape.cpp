@@ -1,9 +1,9 @@
 #include "engine/physics/shape.h"
 
+#include <btBulletCollisionCommon.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <btBulletCollisionCommon.h>
 
 #include "engine/core/log.h"
 
@@ -46,7 +46,8 @@ btConvexShape* Shape::bt_convex() const {
 int Shape::triangle_count() const { return mesh_ ? static_cast<int>(mesh_->indices.size() / 3) : 0; }
 
 std::shared_ptr<Shape> make_box_shape(glm::vec3 half_extents) {
-  btVector3 h(positive(half_extents.x, "box.x"), positive(half_extents.y, "box.y"), positive(half_extents.z, "box.z"));
+  btVector3 h(positive(half_extents.x, "box.x"), positive(half_extents.y, "box.y"),
+              positive(half_extents.z, "box.z"));
   auto bt = std::make_unique<btBoxShape>(h);
   // Bullet keeps the box's margin inside its extents; a thin box needs a thinner margin.
   bt->setMargin(std::min(0.04f, 0.5f * std::min({h.x(), h.y(), h.z()})));
@@ -54,7 +55,8 @@ std::shared_ptr<Shape> make_box_shape(glm::vec3 half_extents) {
 }
 
 std::shared_ptr<Shape> make_sphere_shape(float radius) {
-  return std::make_shared<Shape>(Shape::Kind::Sphere, std::make_unique<btSphereShape>(positive(radius, "sphere.r")));
+  return std::make_shared<Shape>(Shape::Kind::Sphere,
+                                 std::make_unique<btSphereShape>(positive(radius, "sphere.r")));
 }
 
 std::shared_ptr<Shape> make_cylinder_shape(float radius, float height) {
@@ -79,7 +81,8 @@ std::shared_ptr<Shape> make_concave_shape(const std::vector<glm::vec3>& triangle
   auto mesh = std::make_unique<Shape::MeshData>();
   size_t usable = triangle_vertices.size() - triangle_vertices.size() % 3;
   if (usable != triangle_vertices.size())
-    log("PHYSICS concave shape vertex count ", triangle_vertices.size(), " not a multiple of 3, dropping the rest");
+    log("PHYSICS concave shape vertex count ", triangle_vertices.size(),
+        " not a multiple of 3, dropping the rest");
   mesh->vertices.reserve(usable);
   mesh->indices.reserve(usable);
   size_t dropped = 0;

@@ -1,10 +1,9 @@
 #pragma once
 // Collision shapes as shared resources: primitives, convex hulls and triangle soups.
 // Several collision-shape nodes may hold the same shape.
+#include <glm/glm.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 class btCollisionShape;
 class btConvexShape;

@@ -25,7 +25,8 @@ namespace {
 
 void report_once(const std::string& shader, const std::string& name, const char* what) {
   static std::set<std::string> seen;
-  if (seen.insert(shader + "/" + name + "/" + what).second) log("SHADER param ", shader, " ", name, " ", what);
+  if (seen.insert(shader + "/" + name + "/" + what).second)
+    log("SHADER param ", shader, " ", name, " ", what);
 }
 
 // The value as the declared type, or nullopt when the kinds do not fit.

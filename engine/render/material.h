@@ -39,14 +39,13 @@
 // (receives none); shadow_cast_off (never drawn into the shadow map); fog_disabled
 // (no environment fog). A shader whose fragment() contains `discard` also runs it in the
 // shadow pass so cut-outs cast cut-out shadows.
+#include <glm/glm.hpp>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <variant>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace eng {
 
@@ -76,7 +75,7 @@ class Material {
 
 class StandardMaterial : public Material {
  public:
-  glm::vec4 albedo_color{1.0f};  // sRGB
+  glm::vec4 albedo_color{1.0f};             // sRGB
   std::shared_ptr<Texture> albedo_texture;  // sRGB
   float roughness = 1.0f;
   float metallic = 0.0f;
@@ -94,7 +93,8 @@ class StandardMaterial : public Material {
   glm::vec3 uv1_offset{0.0f};
 };
 
-using ParamValue = std::variant<float, int, bool, glm::vec2, glm::vec3, glm::vec4, glm::mat4, std::shared_ptr<Texture>>;
+using ParamValue =
+    std::variant<float, int, bool, glm::vec2, glm::vec3, glm::vec4, glm::mat4, std::shared_ptr<Texture>>;
 
 struct ShaderModes {
   bool unshaded = false;
@@ -142,10 +142,10 @@ class Shader {
 
   // Renderer side.
   struct Parsed {
-    std::string globals;       // helpers, consts, defines, in source order
-    std::string varyings;      // "varying" lines turned into declarations by stage
-    std::string vertex_body;   // inside vertex() { }
-    std::string fragment_body; // inside fragment() { }
+    std::string globals;        // helpers, consts, defines, in source order
+    std::string varyings;       // "varying" lines turned into declarations by stage
+    std::string vertex_body;    // inside vertex() { }
+    std::string fragment_body;  // inside fragment() { }
     bool writes_normal_map = false;
   };
   const Parsed& parsed() const { return parsed_; }

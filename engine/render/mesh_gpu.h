@@ -14,7 +14,7 @@ struct MeshGpu {
   unsigned make_vao(unsigned instance_buffer) const;
 
   unsigned vbo = 0, ibo = 0, vao = 0;
-  int count = 0;     // indices (or vertices when not indexed) to draw
+  int count = 0;  // indices (or vertices when not indexed) to draw
   int vertices = 0;
 };
 

@@ -1,7 +1,6 @@
 // Primitive meshes: box, sphere, capsule, cylinder, quad, plane. Each builder emits rows of
 // vertices and joins them; winding is made counter-clockwise seen from the normal's side.
 #include <cmath>
-
 #include <glm/gtc/constants.hpp>
 
 #include "engine/render/mesh.h"
@@ -90,7 +89,8 @@ std::shared_ptr<Mesh> make_sphere(float radius, float height, int radial_segment
     float phi = glm::pi<float>() * r / rings;
     for (int c = 0; c <= radial_segments; ++c) {
       float t = TAU * c / radial_segments;
-      glm::vec3 p(std::sin(t) * std::sin(phi) * radius, std::cos(phi) * hy, std::cos(t) * std::sin(phi) * radius);
+      glm::vec3 p(std::sin(t) * std::sin(phi) * radius, std::cos(phi) * hy,
+                  std::cos(t) * std::sin(phi) * radius);
       glm::vec3 n = glm::normalize(p * inv2);
       add_vertex(a, p, n, {float(c) / radial_segments, float(r) / rings});
     }
@@ -152,7 +152,8 @@ std::shared_ptr<Mesh> make_quad(glm::vec2 size) {
   glm::vec2 h = size * 0.5f;
   for (int j = 0; j < 2; ++j)
     for (int i = 0; i < 2; ++i)
-      add_vertex(a, {(i * 2.0f - 1.0f) * h.x, (1.0f - j * 2.0f) * h.y, 0.0f}, {0, 0, 1}, {float(i), float(j)});
+      add_vertex(a, {(i * 2.0f - 1.0f) * h.x, (1.0f - j * 2.0f) * h.y, 0.0f}, {0, 0, 1},
+                 {float(i), float(j)});
   join_grid(a, 0, 1, 1);
   return finish(std::move(a));
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -19,8 +18,8 @@ namespace eng {
 
 namespace {
 
-constexpr int SHADOW_SIZE = 1024;    // texels per split tile
-constexpr int MAX_POINT_LIGHTS = 8;  // per draw
+constexpr int SHADOW_SIZE = 1024;              // texels per split tile
+constexpr int MAX_POINT_LIGHTS = 8;            // per draw
 constexpr float SHADOW_CASTER_REACH = 150.0f;  // metres behind a split still casting into it
 constexpr float SHADOW_FADE_START = 0.9f;      // of the max distance
 constexpr glm::vec3 DEFAULT_CLEAR{0.3f};
@@ -157,7 +156,8 @@ void set_blend(RendererState& s, Material::Transparency t) {
     glDisable(GL_BLEND);
   } else {
     glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, v == 1 ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFuncSeparate(GL_SRC_ALPHA, v == 1 ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE, GL_ONE,
+                        GL_ONE_MINUS_SRC_ALPHA);
   }
 }
 
@@ -213,10 +213,18 @@ void bind_texture(int unit, const Texture* t, const Texture* white) {
 void upload_value(const Shader::Uniform& u, GLint loc, int unit, const ParamValue& v, const Texture* white) {
   using T = Shader::UniformType;
   switch (u.type) {
-    case T::Float: glUniform1f(loc, std::get<float>(v)); break;
-    case T::Int: glUniform1i(loc, std::get<int>(v)); break;
-    case T::Bool: glUniform1i(loc, std::get<bool>(v)); break;
-    case T::Vec2: glUniform2fv(loc, 1, glm::value_ptr(std::get<glm::vec2>(v))); break;
+    case T::Float:
+      glUniform1f(loc, std::get<float>(v));
+      break;
+    case T::Int:
+      glUniform1i(loc, std::get<int>(v));
+      break;
+    case T::Bool:
+      glUniform1i(loc, std::get<bool>(v));
+      break;
+    case T::Vec2:
+      glUniform2fv(loc, 1, glm::value_ptr(std::get<glm::vec2>(v)));
+      break;
     case T::Vec3: {
       glm::vec3 c = std::get<glm::vec3>(v);
       if (u.color) c = srgb_to_linear(c);
@@ -229,8 +237,12 @@ void upload_value(const Shader::Uniform& u, GLint loc, int unit, const ParamValu
       glUniform4fv(loc, 1, glm::value_ptr(c));
       break;
     }
-    case T::Mat4: glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(std::get<glm::mat4>(v))); break;
-    case T::Sampler2D: bind_texture(unit, std::get<std::shared_ptr<Texture>>(v).get(), white); break;
+    case T::Mat4:
+      glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(std::get<glm::mat4>(v)));
+      break;
+    case T::Sampler2D:
+      bind_texture(unit, std::get<std::shared_ptr<Texture>>(v).get(), white);
+      break;
   }
 }
 
@@ -269,15 +281,16 @@ void upload_material(RendererState& s, ShaderProgram& p, const Material& m, cons
       const auto& values = shm->values();
       for (size_t i = 0; i < uniforms.size(); ++i) {
         if (p.user_loc[i] < 0 && p.user_unit[i] < 0) continue;
-        upload_value(uniforms[i], p.user_loc[i], p.user_unit[i], values[i] ? *values[i] : uniforms[i].default_value,
-                     s.white.get());
+        upload_value(uniforms[i], p.user_loc[i], p.user_unit[i],
+                     values[i] ? *values[i] : uniforms[i].default_value, s.white.get());
       }
     }
     unshaded = shader.modes().unshaded;
   }
   if (!shader.ok() || &shader == fallback_shader().get()) unshaded = true;
   glUniform1i(p.loc[U_UNSHADED], unshaded || shader.modes().unshaded);
-  glUniform1f(p.loc[U_ALPHA_SCISSOR], m.transparency == Material::Transparency::AlphaScissor ? m.alpha_scissor : -1.0f);
+  glUniform1f(p.loc[U_ALPHA_SCISSOR],
+              m.transparency == Material::Transparency::AlphaScissor ? m.alpha_scissor : -1.0f);
   glUniform1i(p.loc[U_MAT_FOG], m.fog_enabled);
   glUniform1i(p.loc[U_MAT_SHADOWS], m.receive_shadows);
 }
@@ -337,18 +350,29 @@ bool Renderer::init() {
   GLenum none = GL_NONE;
   glDrawBuffers(1, &none);
   glReadBuffer(GL_NONE);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) log("RENDERER shadow_fbo incomplete");
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    log("RENDERER shadow_fbo incomplete");
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
   s->white = Texture::solid(glm::vec4(1.0f));
   s->default_material = std::make_shared<StandardMaterial>();
   Shader& std_shader = *standard_shader();
   auto slot = [&](const char* n) { return std_shader.uniform_index(n); };
-  s->std_slots = {slot("albedo_color"),    slot("albedo_texture"),        slot("has_albedo_texture"),
-                  slot("roughness"),       slot("metallic"),              slot("specular"),
-                  slot("normal_texture"),  slot("has_normal_texture"),    slot("normal_scale"),
-                  slot("roughness_texture"), slot("has_roughness_texture"), slot("emission_linear"),
-                  slot("vertex_color_use_as_albedo"), slot("vertex_color_is_srgb"), slot("uv1_scale"),
+  s->std_slots = {slot("albedo_color"),
+                  slot("albedo_texture"),
+                  slot("has_albedo_texture"),
+                  slot("roughness"),
+                  slot("metallic"),
+                  slot("specular"),
+                  slot("normal_texture"),
+                  slot("has_normal_texture"),
+                  slot("normal_scale"),
+                  slot("roughness_texture"),
+                  slot("has_roughness_texture"),
+                  slot("emission_linear"),
+                  slot("vertex_color_use_as_albedo"),
+                  slot("vertex_color_is_srgb"),
+                  slot("uv1_scale"),
                   slot("uv1_offset")};
   compile_programs(std_shader);
   compile_programs(*fallback_shader());
@@ -393,8 +417,8 @@ void report_unbuilt(const Scene& sc) {
     height_fog = true;
     log("RENDERER height_fog not built: depth fog only");
   }
-  if (sc.sun && sc.sun->shadow_enabled && sc.sun->shadow_mode == DirectionalLight::ShadowMode::Parallel4Splits &&
-      !four_splits) {
+  if (sc.sun && sc.sun->shadow_enabled &&
+      sc.sun->shadow_mode == DirectionalLight::ShadowMode::Parallel4Splits && !four_splits) {
     four_splits = true;
     log("RENDERER shadow_mode 4 splits not built: drawn as 2 splits");
   }
@@ -434,7 +458,8 @@ glm::mat4 split_matrix(const glm::mat4& cam_world, float fov_y, float aspect, fl
   float back = radius + SHADOW_CASTER_REACH;
   depth_range = back + radius;
   // View space looks down -z: near plane at -(lc.z + back)... expressed as ortho bounds.
-  glm::mat4 proj = glm::ortho(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius, -lc.z - back, -lc.z + radius);
+  glm::mat4 proj =
+      glm::ortho(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius, -lc.z - back, -lc.z + radius);
   return proj * light_view;
 }
 
@@ -505,7 +530,8 @@ void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, target_);
   glViewport(0, 0, width, height);
   glm::vec3 clear = DEFAULT_CLEAR;
-  if (sc.env) clear = sc.env->background == Environment::Background::Color ? sc.env->background_color : glm::vec3(0.0f);
+  if (sc.env)
+    clear = sc.env->background == Environment::Background::Color ? sc.env->background_color : glm::vec3(0.0f);
   glClearColor(clear.r, clear.g, clear.b, 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -663,7 +689,8 @@ void Renderer::render_shadows(const Camera& camera, const DirectionalLight& sun,
   const float ranges[2][2] = {{camera.near_plane, split}, {split, max_dist}};
   for (int t = 0; t < tiles; ++t) {
     float depth_range = 1.0f, texel = 0.0f;
-    glm::mat4 light_vp = split_matrix(cam_world, fov, aspect, ranges[t][0], ranges[t][1], s.sun_dir, depth_range, texel);
+    glm::mat4 light_vp =
+        split_matrix(cam_world, fov, aspect, ranges[t][0], ranges[t][1], s.sun_dir, depth_range, texel);
     // The renderer draws with view = identity and proj = the light matrix.
     s.view = glm::mat4(1.0f);
     s.proj = light_vp;
@@ -745,11 +772,15 @@ bool Renderer::draw_item(const DrawItem& it, bool color_pass) {
     s.vao = vao;
   }
   if (it.multimesh) {
-    if (g.ibo) glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, it.instances);
-    else glDrawArraysInstanced(GL_TRIANGLES, 0, g.count, it.instances);
+    if (g.ibo)
+      glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, it.instances);
+    else
+      glDrawArraysInstanced(GL_TRIANGLES, 0, g.count, it.instances);
   } else {
-    if (g.ibo) glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
-    else glDrawArrays(GL_TRIANGLES, 0, g.count);
+    if (g.ibo)
+      glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+    else
+      glDrawArrays(GL_TRIANGLES, 0, g.count);
   }
   ++stats_.draw_calls;
   if (color_pass) stats_.vertices += g.vertices * it.instances;

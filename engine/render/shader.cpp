@@ -61,9 +61,9 @@ std::vector<std::string> split(const std::string& s, char sep) {
 
 bool parse_type(const std::string& t, Shader::UniformType& out) {
   using T = Shader::UniformType;
-  static const std::pair<const char*, T> table[] = {{"float", T::Float}, {"int", T::Int},   {"bool", T::Bool},
-                                                     {"vec2", T::Vec2},   {"vec3", T::Vec3}, {"vec4", T::Vec4},
-                                                     {"mat4", T::Mat4},   {"sampler2D", T::Sampler2D}};
+  static const std::pair<const char*, T> table[] = {
+      {"float", T::Float}, {"int", T::Int},   {"bool", T::Bool}, {"vec2", T::Vec2},
+      {"vec3", T::Vec3},   {"vec4", T::Vec4}, {"mat4", T::Mat4}, {"sampler2D", T::Sampler2D}};
   for (auto& [name, type] : table)
     if (t == name) {
       out = type;
@@ -75,25 +75,38 @@ bool parse_type(const std::string& t, Shader::UniformType& out) {
 int component_count(Shader::UniformType t) {
   using T = Shader::UniformType;
   switch (t) {
-    case T::Vec2: return 2;
-    case T::Vec3: return 3;
-    case T::Vec4: return 4;
-    case T::Mat4: return 16;
-    default: return 1;
+    case T::Vec2:
+      return 2;
+    case T::Vec3:
+      return 3;
+    case T::Vec4:
+      return 4;
+    case T::Mat4:
+      return 16;
+    default:
+      return 1;
   }
 }
 
 ParamValue zero_of(Shader::UniformType t) {
   using T = Shader::UniformType;
   switch (t) {
-    case T::Float: return 0.0f;
-    case T::Int: return 0;
-    case T::Bool: return false;
-    case T::Vec2: return glm::vec2(0.0f);
-    case T::Vec3: return glm::vec3(0.0f);
-    case T::Vec4: return glm::vec4(0.0f);
-    case T::Mat4: return glm::mat4(1.0f);
-    case T::Sampler2D: return std::shared_ptr<Texture>();
+    case T::Float:
+      return 0.0f;
+    case T::Int:
+      return 0;
+    case T::Bool:
+      return false;
+    case T::Vec2:
+      return glm::vec2(0.0f);
+    case T::Vec3:
+      return glm::vec3(0.0f);
+    case T::Vec4:
+      return glm::vec4(0.0f);
+    case T::Mat4:
+      return glm::mat4(1.0f);
+    case T::Sampler2D:
+      return std::shared_ptr<Texture>();
   }
   return 0.0f;
 }
@@ -130,12 +143,24 @@ bool parse_default(const std::string& expr, Shader::UniformType t, ParamValue& o
   if (static_cast<int>(n.size()) != want && n.size() != 1) return false;
   auto at = [&](int i) { return n.size() == 1 ? n[0] : n[i]; };
   switch (t) {
-    case T::Float: out = at(0); break;
-    case T::Int: out = static_cast<int>(at(0)); break;
-    case T::Bool: out = at(0) != 0.0f; break;
-    case T::Vec2: out = glm::vec2(at(0), at(1)); break;
-    case T::Vec3: out = glm::vec3(at(0), at(1), at(2)); break;
-    case T::Vec4: out = glm::vec4(at(0), at(1), at(2), at(3)); break;
+    case T::Float:
+      out = at(0);
+      break;
+    case T::Int:
+      out = static_cast<int>(at(0));
+      break;
+    case T::Bool:
+      out = at(0) != 0.0f;
+      break;
+    case T::Vec2:
+      out = glm::vec2(at(0), at(1));
+      break;
+    case T::Vec3:
+      out = glm::vec3(at(0), at(1), at(2));
+      break;
+    case T::Vec4:
+      out = glm::vec4(at(0), at(1), at(2), at(3));
+      break;
     case T::Mat4: {
       glm::mat4 m(n.size() == 1 ? n[0] : 1.0f);
       if (n.size() == 16)
@@ -143,14 +168,16 @@ bool parse_default(const std::string& expr, Shader::UniformType t, ParamValue& o
       out = m;
       break;
     }
-    default: return false;
+    default:
+      return false;
   }
   return true;
 }
 
 bool starts_with_word(const std::string& s, const char* word) {
   size_t n = std::strlen(word);
-  return s.compare(0, n, word) == 0 && (s.size() == n || !(std::isalnum(static_cast<unsigned char>(s[n])) || s[n] == '_'));
+  return s.compare(0, n, word) == 0 &&
+         (s.size() == n || !(std::isalnum(static_cast<unsigned char>(s[n])) || s[n] == '_'));
 }
 
 }  // namespace
@@ -227,21 +254,38 @@ bool Shader::parse(const std::string& raw) {
     if (starts_with_word(head, "render_mode")) {
       std::string body = head.substr(11, head.size() - 12);
       for (const std::string& m : split(body, ',')) {
-        if (m == "unshaded") modes_.unshaded = true;
-        else if (m == "cull_back") modes_.cull = Material::Cull::Back;
-        else if (m == "cull_front") modes_.cull = Material::Cull::Front;
-        else if (m == "cull_disabled") modes_.cull = Material::Cull::Disabled;
-        else if (m == "blend_mix") { modes_.transparency = Material::Transparency::Blend; modes_.depth_write = false; }
-        else if (m == "blend_add") { modes_.transparency = Material::Transparency::Add; modes_.depth_write = false; }
-        else if (m == "alpha_scissor") modes_.transparency = Material::Transparency::AlphaScissor;
-        else if (m == "depth_draw_always" || m == "depth_draw_alpha_prepass") modes_.depth_write = true;
-        else if (m == "depth_draw_never") modes_.depth_write = false;
-        else if (m == "depth_draw_opaque") continue;
-        else if (m == "depth_test_disabled") modes_.depth_test = false;
-        else if (m == "shadows_disabled") modes_.receive_shadows = false;
-        else if (m == "shadow_cast_off") modes_.cast_shadows = false;
-        else if (m == "fog_disabled") modes_.fog = false;
-        else log("SHADER ", name_, " render_mode ignored: ", m);
+        if (m == "unshaded")
+          modes_.unshaded = true;
+        else if (m == "cull_back")
+          modes_.cull = Material::Cull::Back;
+        else if (m == "cull_front")
+          modes_.cull = Material::Cull::Front;
+        else if (m == "cull_disabled")
+          modes_.cull = Material::Cull::Disabled;
+        else if (m == "blend_mix") {
+          modes_.transparency = Material::Transparency::Blend;
+          modes_.depth_write = false;
+        } else if (m == "blend_add") {
+          modes_.transparency = Material::Transparency::Add;
+          modes_.depth_write = false;
+        } else if (m == "alpha_scissor")
+          modes_.transparency = Material::Transparency::AlphaScissor;
+        else if (m == "depth_draw_always" || m == "depth_draw_alpha_prepass")
+          modes_.depth_write = true;
+        else if (m == "depth_draw_never")
+          modes_.depth_write = false;
+        else if (m == "depth_draw_opaque")
+          continue;
+        else if (m == "depth_test_disabled")
+          modes_.depth_test = false;
+        else if (m == "shadows_disabled")
+          modes_.receive_shadows = false;
+        else if (m == "shadow_cast_off")
+          modes_.cast_shadows = false;
+        else if (m == "fog_disabled")
+          modes_.fog = false;
+        else
+          log("SHADER ", name_, " render_mode ignored: ", m);
       }
       continue;
     }
@@ -270,7 +314,8 @@ bool Shader::parse(const std::string& raw) {
         continue;
       }
       u.name = w[1];
-      u.color = hints.find("source_color") != std::string::npos || hints.find("hint_albedo") != std::string::npos ||
+      u.color = hints.find("source_color") != std::string::npos ||
+                hints.find("hint_albedo") != std::string::npos ||
                 hints.find("hint_color") != std::string::npos;
       u.normal_map = hints.find("hint_normal") != std::string::npos;
       u.default_value = zero_of(u.type);
@@ -288,9 +333,12 @@ bool Shader::parse(const std::string& raw) {
     std::smatch m;
     if (std::regex_search(head, m, stage_fn)) {
       std::string body = head.substr(m.length(0), head.size() - m.length(0) - 1);
-      if (m[1] == "vertex") parsed_.vertex_body = body;
-      else if (m[1] == "fragment") parsed_.fragment_body = body;
-      else log("SHADER ", name_, " light() is not supported and is ignored");
+      if (m[1] == "vertex")
+        parsed_.vertex_body = body;
+      else if (m[1] == "fragment")
+        parsed_.fragment_body = body;
+      else
+        log("SHADER ", name_, " light() is not supported and is ignored");
       continue;
     }
     parsed_.globals += head + "\n";

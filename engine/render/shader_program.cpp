@@ -25,25 +25,33 @@ constexpr const char* HEADER =
     "precision highp sampler2DShadow;\n";
 
 const char* ENGINE_UNIFORM_NAMES[U_COUNT] = {
-    "u_model", "u_view", "u_proj", "u_inv_view", "u_camera_pos", "u_time",
-    "u_unshaded", "u_alpha_scissor", "u_mat_fog", "u_mat_shadows",
-    "u_sun_on", "u_sun_dir", "u_sun_color", "u_shadow_on", "u_shadow_mat0", "u_shadow_mat1", "u_shadow_range",
-    "u_shadow_bias", "u_shadow_offset", "u_shadow_texel", "u_shadow_map",
-    "u_point_count", "u_point_pos", "u_point_color",
-    "u_ambient", "u_sky_contrib", "u_sky_energy", "u_sky_srgb", "u_sky", "u_fog_on", "u_fog_color", "u_fog_depth",
-    "u_fog_sun_amount"};
+    "u_model",       "u_view",         "u_proj",          "u_inv_view",      "u_camera_pos",
+    "u_time",        "u_unshaded",     "u_alpha_scissor", "u_mat_fog",       "u_mat_shadows",
+    "u_sun_on",      "u_sun_dir",      "u_sun_color",     "u_shadow_on",     "u_shadow_mat0",
+    "u_shadow_mat1", "u_shadow_range", "u_shadow_bias",   "u_shadow_offset", "u_shadow_texel",
+    "u_shadow_map",  "u_point_count",  "u_point_pos",     "u_point_color",   "u_ambient",
+    "u_sky_contrib", "u_sky_energy",   "u_sky_srgb",      "u_sky",           "u_fog_on",
+    "u_fog_color",   "u_fog_depth",    "u_fog_sun_amount"};
 
 const char* glsl_type(Shader::UniformType t) {
   using T = Shader::UniformType;
   switch (t) {
-    case T::Float: return "float";
-    case T::Int: return "int";
-    case T::Bool: return "bool";
-    case T::Vec2: return "vec2";
-    case T::Vec3: return "vec3";
-    case T::Vec4: return "vec4";
-    case T::Mat4: return "mat4";
-    case T::Sampler2D: return "sampler2D";
+    case T::Float:
+      return "float";
+    case T::Int:
+      return "int";
+    case T::Bool:
+      return "bool";
+    case T::Vec2:
+      return "vec2";
+    case T::Vec3:
+      return "vec3";
+    case T::Vec4:
+      return "vec4";
+    case T::Mat4:
+      return "mat4";
+    case T::Sampler2D:
+      return "sampler2D";
   }
   return "float";
 }
@@ -76,7 +84,8 @@ std::string varyings_as(const std::string& varyings, const char* storage) {
 
 std::string user_block(const Shader& s, const char* storage) {
   std::string out;
-  for (const Shader::Uniform& u : s.uniforms()) out += std::string("uniform ") + glsl_type(u.type) + " " + u.name + ";\n";
+  for (const Shader::Uniform& u : s.uniforms())
+    out += std::string("uniform ") + glsl_type(u.type) + " " + u.name + ";\n";
   out += varyings_as(s.parsed().varyings, storage);
   out += s.parsed().globals;
   return out;
@@ -139,7 +148,8 @@ const char* common_glsl() { return COMMON; }
 
 GLuint link_program(const std::string& name, const std::string& vertex, const std::string& fragment) {
   GLuint vs = compile_stage(name, GL_VERTEX_SHADER, std::string(HEADER) + COMMON + vertex);
-  GLuint fs = compile_stage(name, GL_FRAGMENT_SHADER, std::string(HEADER) + "#define ENG_FRAGMENT\n" + COMMON + fragment);
+  GLuint fs = compile_stage(name, GL_FRAGMENT_SHADER,
+                            std::string(HEADER) + "#define ENG_FRAGMENT\n" + COMMON + fragment);
   if (!vs || !fs) {
     if (vs) glDeleteShader(vs);
     if (fs) glDeleteShader(fs);
@@ -181,8 +191,8 @@ std::shared_ptr<Shader> standard_shader() {
 }
 
 std::shared_ptr<Shader> fallback_shader() {
-  static std::shared_ptr<Shader> s =
-      Shader::from_source("fallback", "render_mode unshaded;\nvoid fragment() { ALBEDO = vec3(1.0, 0.0, 1.0); }\n");
+  static std::shared_ptr<Shader> s = Shader::from_source(
+      "fallback", "render_mode unshaded;\nvoid fragment() { ALBEDO = vec3(1.0, 0.0, 1.0); }\n");
   return s;
 }
 

@@ -15,12 +15,39 @@ enum class RenderPass { Color = 0, Depth = 1, DepthCutout = 2 };
 
 // Engine uniforms set by the renderer, by slot.
 enum EngineUniform {
-  U_MODEL, U_VIEW, U_PROJ, U_INV_VIEW, U_CAMERA_POS, U_TIME,
-  U_UNSHADED, U_ALPHA_SCISSOR, U_MAT_FOG, U_MAT_SHADOWS,
-  U_SUN_ON, U_SUN_DIR, U_SUN_COLOR, U_SHADOW_ON, U_SHADOW_MAT0, U_SHADOW_MAT1, U_SHADOW_RANGE,
-  U_SHADOW_BIAS, U_SHADOW_OFFSET, U_SHADOW_TEXEL, U_SHADOW_MAP,
-  U_POINT_COUNT, U_POINT_POS, U_POINT_COLOR,
-  U_AMBIENT, U_SKY_CONTRIB, U_SKY_ENERGY, U_SKY_SRGB, U_SKY, U_FOG_ON, U_FOG_COLOR, U_FOG_DEPTH, U_FOG_SUN_AMOUNT,
+  U_MODEL,
+  U_VIEW,
+  U_PROJ,
+  U_INV_VIEW,
+  U_CAMERA_POS,
+  U_TIME,
+  U_UNSHADED,
+  U_ALPHA_SCISSOR,
+  U_MAT_FOG,
+  U_MAT_SHADOWS,
+  U_SUN_ON,
+  U_SUN_DIR,
+  U_SUN_COLOR,
+  U_SHADOW_ON,
+  U_SHADOW_MAT0,
+  U_SHADOW_MAT1,
+  U_SHADOW_RANGE,
+  U_SHADOW_BIAS,
+  U_SHADOW_OFFSET,
+  U_SHADOW_TEXEL,
+  U_SHADOW_MAP,
+  U_POINT_COUNT,
+  U_POINT_POS,
+  U_POINT_COLOR,
+  U_AMBIENT,
+  U_SKY_CONTRIB,
+  U_SKY_ENERGY,
+  U_SKY_SRGB,
+  U_SKY,
+  U_FOG_ON,
+  U_FOG_COLOR,
+  U_FOG_DEPTH,
+  U_FOG_SUN_AMOUNT,
   U_COUNT
 };
 
@@ -31,9 +58,9 @@ constexpr int UNIT_FIRST_USER = 2;
 struct ShaderProgram {
   GLuint id = 0;
   GLint loc[U_COUNT] = {};
-  std::vector<GLint> user_loc;   // by uniform index
-  std::vector<int> user_unit;    // texture unit of sampler uniforms, -1 otherwise
-  uint64_t frame_stamp = 0;      // frame whose shared uniforms are loaded
+  std::vector<GLint> user_loc;     // by uniform index
+  std::vector<int> user_unit;      // texture unit of sampler uniforms, -1 otherwise
+  uint64_t frame_stamp = 0;        // frame whose shared uniforms are loaded
   const void* material = nullptr;  // material whose values are loaded
 };
 

@@ -1,11 +1,10 @@
 #include "engine/render/texture.h"
 
 #include <algorithm>
-#include <vector>
-
 #include <map>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
@@ -86,12 +85,27 @@ void Texture::upload() const {
   const Image& img = pending_;
   GLenum internal = GL_RGBA8, format = GL_RGBA, type = GL_UNSIGNED_BYTE;
   switch (img.format()) {
-    case Image::Format::L8: internal = GL_R8; format = GL_RED; break;
-    case Image::Format::RGB8: internal = GL_RGB8; format = GL_RGB; break;
-    case Image::Format::RGBA8: break;
+    case Image::Format::L8:
+      internal = GL_R8;
+      format = GL_RED;
+      break;
+    case Image::Format::RGB8:
+      internal = GL_RGB8;
+      format = GL_RGB;
+      break;
+    case Image::Format::RGBA8:
+      break;
     // Half floats filter on every GLES 3.0 device; full floats need an extension.
-    case Image::Format::RGBF: internal = GL_RGB16F; format = GL_RGB; type = GL_FLOAT; break;
-    case Image::Format::RGBAF: internal = GL_RGBA16F; format = GL_RGBA; type = GL_FLOAT; break;
+    case Image::Format::RGBF:
+      internal = GL_RGB16F;
+      format = GL_RGB;
+      type = GL_FLOAT;
+      break;
+    case Image::Format::RGBAF:
+      internal = GL_RGBA16F;
+      format = GL_RGBA;
+      type = GL_FLOAT;
+      break;
   }
   glGenTextures(1, &id_);
   glBindTexture(GL_TEXTURE_2D, id_);

@@ -47,15 +47,13 @@ void Object3D::set_scale(const glm::vec3& s) {
   glm::mat3 b = transform.basis;
   for (int i = 0; i < 3; ++i) {
     float len = glm::length(b[i]);
-    b[i] = len > 0 ? b[i] * (s[i] / len) : glm::vec3(0) ;
+    b[i] = len > 0 ? b[i] * (s[i] / len) : glm::vec3(0);
     if (len == 0) b[i][i] = s[i];
   }
   transform.basis = b;
 }
 
-void Object3D::rotate_y(float angle) {
-  transform.basis = basis_from_euler({0, angle, 0}) * transform.basis;
-}
+void Object3D::rotate_y(float angle) { transform.basis = basis_from_euler({0, angle, 0}) * transform.basis; }
 
 void Object3D::look_at(const glm::vec3& target, const glm::vec3& up) {
   Transform3D g = global_transform();

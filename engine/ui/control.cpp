@@ -34,9 +34,10 @@ void Control::place(float al, float at, float ar, float ab, float l, float t, fl
 
 Rect Control::layout_rect() const {
   Rect parent_rect{{0.0f, 0.0f}, {SCREEN_W, SCREEN_H}};
-  if (const auto* pc = dynamic_cast<const Control*>(parent())) parent_rect = pc->child_area(*this, pc->layout_rect());
-  return anchored_rect(parent_rect, anchor_left, anchor_top, anchor_right, anchor_bottom, offset_left, offset_top,
-                       offset_right, offset_bottom);
+  if (const auto* pc = dynamic_cast<const Control*>(parent()))
+    parent_rect = pc->child_area(*this, pc->layout_rect());
+  return anchored_rect(parent_rect, anchor_left, anchor_top, anchor_right, anchor_bottom, offset_left,
+                       offset_top, offset_right, offset_bottom);
 }
 
 Rect Control::rect() const {

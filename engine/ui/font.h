@@ -2,22 +2,21 @@
 // A TrueType face loaded through FreeType. Glyphs are rasterised on demand per pixel size
 // (and outline size) and kept for the face's lifetime; the renderer uploads them to its atlas.
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include <glm/glm.hpp>
-
 namespace eng {
 
 struct Glyph {
-  int width = 0, height = 0;  // bitmap size in pixels
-  glm::vec2 bearing{0.0f};    // from the pen position to the bitmap's top-left corner (y down)
-  float advance = 0.0f;       // pen advance in pixels
+  int width = 0, height = 0;      // bitmap size in pixels
+  glm::vec2 bearing{0.0f};        // from the pen position to the bitmap's top-left corner (y down)
+  float advance = 0.0f;           // pen advance in pixels
   std::vector<uint8_t> coverage;  // width * height, 0..255
-  uint32_t serial = 0;        // unique per glyph bitmap, keys the renderer's atlas
+  uint32_t serial = 0;            // unique per glyph bitmap, keys the renderer's atlas
 };
 
 class Font {

@@ -27,8 +27,10 @@ void Label::draw(UiCanvas& canvas, const Rect& r, const glm::vec4& mod) const {
   std::shared_ptr<Font> f = used_font();
   if (!f || text.empty()) return;
   const glm::vec2 o = text_origin(r);
-  if (shadow_color.a > 0.0f) canvas.text(*f, text, font_size, o + shadow_offset, shadow_color * mod, outline_size);
-  if (outline_size > 0 && outline_color.a > 0.0f) canvas.text(*f, text, font_size, o, outline_color * mod, outline_size);
+  if (shadow_color.a > 0.0f)
+    canvas.text(*f, text, font_size, o + shadow_offset, shadow_color * mod, outline_size);
+  if (outline_size > 0 && outline_color.a > 0.0f)
+    canvas.text(*f, text, font_size, o, outline_color * mod, outline_size);
   canvas.text(*f, text, font_size, o, color * mod, 0);
 }
 

@@ -12,8 +12,7 @@ struct Rect {
   glm::vec2 centre() const { return position + size * 0.5f; }
   // Half-open on the far edges, so two touching rectangles never both hold a point.
   bool has_point(glm::vec2 p) const {
-    return p.x >= position.x && p.y >= position.y && p.x < position.x + size.x &&
-           p.y < position.y + size.y;
+    return p.x >= position.x && p.y >= position.y && p.x < position.x + size.x && p.y < position.y + size.y;
   }
   Rect scaled(float s) const { return {position * s, size * s}; }
   bool operator==(const Rect&) const = default;

@@ -11,9 +11,9 @@ constexpr float SCREEN_W = 960.0f;
 constexpr float SCREEN_H = 1704.0f;
 
 struct ScreenTransform {
-  float scale = 1.0f;         // window pixels per logical pixel
-  glm::vec2 offset{0.0f};     // window position of the screen's top-left corner
-  glm::vec2 window{0.0f};     // window size in pixels
+  float scale = 1.0f;      // window pixels per logical pixel
+  glm::vec2 offset{0.0f};  // window position of the screen's top-left corner
+  glm::vec2 window{0.0f};  // window size in pixels
 
   glm::vec2 window_to_screen(glm::vec2 p) const { return (p - offset) / scale; }
   glm::vec2 screen_to_window(glm::vec2 p) const { return p * scale + offset; }

@@ -3,10 +3,9 @@
 // stepped by the owner's frame time (a UiLayer steps its own set on the tree's clock).
 // A tween ends by itself when its target node is freed.
 #include <functional>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/scene/node.h"
 

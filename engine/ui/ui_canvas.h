@@ -1,11 +1,10 @@
 #pragma once
 // The batched 2D drawing surface controls draw onto, in logical screen pixels. Implemented on
 // GL ES 3.0 by the UI renderer; quads are batched and flushed when the texture or clip changes.
+#include <glm/glm.hpp>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <glm/glm.hpp>
 
 #include "engine/ui/rect.h"
 

@@ -189,8 +189,8 @@ class GlCanvas : public UiCanvas {
         if (placed) {
           const glm::vec2 uv0 = glm::vec2(placed->x, placed->y) / float(ATLAS_SIZE);
           const glm::vec2 uv1 = glm::vec2(placed->x + placed->z, placed->y + placed->w) / float(ATLAS_SIZE);
-          quad({pen + g.bearing, glm::vec2(g.width, g.height)}, uv0, uv1, atlas_.tex, {0, 0, MODE_GLYPH}, color,
-               glm::vec4(0.0f));
+          quad({pen + g.bearing, glm::vec2(g.width, g.height)}, uv0, uv1, atlas_.tex, {0, 0, MODE_GLYPH},
+               color, glm::vec4(0.0f));
         }
       }
       pen.x += advance;
@@ -222,8 +222,8 @@ class GlCanvas : public UiCanvas {
     }
     const auto [a, b] = clips_.back();
     glEnable(GL_SCISSOR_TEST);
-    glScissor(static_cast<GLint>(a.x), static_cast<GLint>(xf_.window.y - b.y), static_cast<GLsizei>(b.x - a.x),
-              static_cast<GLsizei>(b.y - a.y));
+    glScissor(static_cast<GLint>(a.x), static_cast<GLint>(xf_.window.y - b.y),
+              static_cast<GLsizei>(b.x - a.x), static_cast<GLsizei>(b.y - a.y));
   }
 
   // One quad of logical rectangle r; texture 0 draws with whatever texture is bound.
@@ -276,7 +276,8 @@ class GlCanvas : public UiCanvas {
   std::vector<std::pair<glm::vec2, glm::vec2>> clips_;
 };
 
-void draw_control(GlCanvas& canvas, const Control& c, const Rect& layout, float scale, const glm::vec4& parent_mod) {
+void draw_control(GlCanvas& canvas, const Control& c, const Rect& layout, float scale,
+                  const glm::vec4& parent_mod) {
   const glm::vec4 mod = parent_mod * c.modulate;
   const Rect r = layout.scaled(scale);
   c.draw(canvas, r, mod);
@@ -286,8 +287,8 @@ void draw_control(GlCanvas& canvas, const Control& c, const Rect& layout, float 
     if (!cc || !cc->visible) continue;
     const Rect area = c.child_area(*cc, layout);
     const Rect child_layout =
-        anchored_rect(area, cc->anchor_left, cc->anchor_top, cc->anchor_right, cc->anchor_bottom, cc->offset_left,
-                      cc->offset_top, cc->offset_right, cc->offset_bottom);
+        anchored_rect(area, cc->anchor_left, cc->anchor_top, cc->anchor_right, cc->anchor_bottom,
+                      cc->offset_left, cc->offset_top, cc->offset_right, cc->offset_bottom);
     draw_control(canvas, *cc, child_layout, scale, mod);
   }
   if (c.clip_children) canvas.pop_clip();
@@ -320,8 +321,9 @@ void draw_ui(SceneTree& tree, int window_w, int window_h) {
     for (const auto& child : l->children()) {
       const auto* c = dynamic_cast<const Control*>(child.get());
       if (!c || !c->visible) continue;
-      const Rect layout = anchored_rect(screen, c->anchor_left, c->anchor_top, c->anchor_right, c->anchor_bottom,
-                                        c->offset_left, c->offset_top, c->offset_right, c->offset_bottom);
+      const Rect layout =
+          anchored_rect(screen, c->anchor_left, c->anchor_top, c->anchor_right, c->anchor_bottom,
+                        c->offset_left, c->offset_top, c->offset_right, c->offset_bottom);
       draw_control(*canvas, *c, layout, l->scale, glm::vec4(1.0f));
     }
   canvas->end();

@@ -1,6 +1,7 @@
+#include "diagnostics/world_search.h"
+
 #include <gtest/gtest.h>
 
-#include "diagnostics/world_search.h"
 #include "world/world.h"
 
 namespace {

@@ -14,13 +14,13 @@ TEST(Tour, TakesEveryCaptureAndSavesTheResourcesOfThatMoment) {
   ASSERT_TRUE(run.has_line("SHOTS_DONE")) << run.out;
   EXPECT_EQ(run.exit_code, 0);
   const std::vector<std::string> order = {
-      "01_spawn_forest",   "02_character",      "03_chopping",       "04_tree_falling", "05_wood_drops",
-      "15_animals",        "17_shop_building",  "18_shop_panel",     "19_settings",     "16_animal_lineup",
-      "23_slots_items",    "06_craft_panel",    "07_sword_equipped", "08_spear_equipped",
-      "09_pickaxe_equipped", "27_axe_equipped", "28_stone_sword",    "29_knife_equipped",
-      "30_mace_equipped",  "31a_bow_idle",      "31_bow_shot",       "35_shop_weapons2", "36_shop_dances",
-      "32_dance",          "33_wave",           "34_clap",           "10_desert",       "11_snow_mountains",
-      "12_plains",         "13_sea",            "14_world_aerial"};
+      "01_spawn_forest", "02_character",     "03_chopping",       "04_tree_falling",   "05_wood_drops",
+      "15_animals",      "17_shop_building", "18_shop_panel",     "19_settings",       "16_animal_lineup",
+      "23_slots_items",  "06_craft_panel",   "07_sword_equipped", "08_spear_equipped", "09_pickaxe_equipped",
+      "27_axe_equipped", "28_stone_sword",   "29_knife_equipped", "30_mace_equipped",  "31a_bow_idle",
+      "31_bow_shot",     "35_shop_weapons2", "36_shop_dances",    "32_dance",          "33_wave",
+      "34_clap",         "10_desert",        "11_snow_mountains", "12_plains",         "13_sea",
+      "14_world_aerial"};
   std::vector<std::string> shots;
   for (const std::string& l : run.with_prefix("SHOT ")) shots.push_back(l.substr(5, l.find(' ', 5) - 5));
   EXPECT_EQ(shots, order);

@@ -10,8 +10,8 @@
 #include "engine/render/nodes.h"
 #include "engine/scene/scene_tree.h"
 #include "player/player.h"
-#include "world/world.h"
 #include "tests/support/game_scene.h"
+#include "world/world.h"
 
 namespace jz::test {
 

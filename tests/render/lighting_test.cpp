@@ -156,7 +156,8 @@ TEST_F(RenderTest, SkyPanoramaTopAndHorizon) {
   env->background = Environment::Background::Sky;
   Image pano = Image::create(64, 32, Image::Format::RGB8);
   for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 64; ++x) pano.set_pixel(x, y, y < 16 ? glm::vec4(0.1f, 0.2f, 0.9f, 1) : glm::vec4(0.9f, 0.6f, 0.1f, 1));
+    for (int x = 0; x < 64; ++x)
+      pano.set_pixel(x, y, y < 16 ? glm::vec4(0.1f, 0.2f, 0.9f, 1) : glm::vec4(0.9f, 0.6f, 0.1f, 1));
   env->sky_panorama = Texture::from_image(pano, TextureFlags{false, false, true});
   auto* cam = add_camera({0, 0, 0}, {0, 1, -0.001f});  // straight up
   draw();

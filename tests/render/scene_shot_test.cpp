@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdlib>
 
-
 #include "engine/core/log.h"
 #include "engine/render/mesh.h"
 #include "tests/render/render_fixture.h"

@@ -1,7 +1,8 @@
 // Key state, injected events and text measuring.
+#include "engine/input/input.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/input/input.h"
 #include "engine/scene/scene_tree.h"
 #include "engine/ui/font.h"
 #include "engine/ui/label.h"
@@ -56,7 +57,9 @@ TEST(Input, EventBuildersFillTheirFields) {
 TEST(Font, DecodesUtf8AndMarksBrokenBytes) {
   EXPECT_EQ(decode_utf8("$12"), (std::vector<uint32_t>{'$', '1', '2'}));
   EXPECT_EQ(decode_utf8("\xd8\xb9"), (std::vector<uint32_t>{0x0639}));
-  EXPECT_EQ(decode_utf8("a\xff" "b"), (std::vector<uint32_t>{'a', 0xFFFD, 'b'}));
+  EXPECT_EQ(decode_utf8("a\xff"
+                        "b"),
+            (std::vector<uint32_t>{'a', 0xFFFD, 'b'}));
   EXPECT_EQ(decode_utf8("\xe2\x82"), (std::vector<uint32_t>{0xFFFD, 0xFFFD}));  // cut short
 }
 
@@ -69,7 +72,7 @@ TEST(Font, MeasuresTextAndAlignsLabels) {
   EXPECT_GT(w1, 5.0f);
   EXPECT_NEAR(w4, 4 * w1, 1e-3);
   EXPECT_GT(f->text_width("8", 52), 1.8f * f->text_width("8", 26));
-  const Glyph& plain = f->glyph('8', 26), &outlined = f->glyph('8', 26, 2);
+  const Glyph &plain = f->glyph('8', 26), &outlined = f->glyph('8', 26, 2);
   EXPECT_GT(outlined.width, plain.width);  // the stroke widens the bitmap
 
   Label l;

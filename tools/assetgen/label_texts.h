@@ -11,8 +11,8 @@
 namespace jz::assetgen {
 
 struct LabelText {
-    std::string_view key;
-    std::string_view text;
+  std::string_view key;
+  std::string_view text;
 };
 
 inline constexpr auto LABEL_TEXTS = std::to_array<LabelText>({
@@ -129,21 +129,22 @@ inline constexpr auto LABEL_TEXTS = std::to_array<LabelText>({
 });
 
 constexpr const LabelText* find_label_text(std::string_view key) {
-    for (const LabelText& t : LABEL_TEXTS)
-        if (t.key == key) return &t;
-    return nullptr;
+  for (const LabelText& t : LABEL_TEXTS)
+    if (t.key == key) return &t;
+  return nullptr;
 }
 
 constexpr bool every_label_has_text() {
-    return std::all_of(LABEL_KEYS.begin(), LABEL_KEYS.end(),
-                       [](std::string_view k) { return find_label_text(k) && !find_label_text(k)->text.empty(); });
+  return std::all_of(LABEL_KEYS.begin(), LABEL_KEYS.end(), [](std::string_view k) {
+    return find_label_text(k) && !find_label_text(k)->text.empty();
+  });
 }
 static_assert(every_label_has_text(), "a label key of asset_table.h has no Arabic text in label_texts.h");
 
 constexpr bool every_text_is_used() {
-    return std::all_of(LABEL_TEXTS.begin(), LABEL_TEXTS.end(), [](const LabelText& t) {
-        return std::find(LABEL_KEYS.begin(), LABEL_KEYS.end(), t.key) != LABEL_KEYS.end();
-    });
+  return std::all_of(LABEL_TEXTS.begin(), LABEL_TEXTS.end(), [](const LabelText& t) {
+    return std::find(LABEL_KEYS.begin(), LABEL_KEYS.end(), t.key) != LABEL_KEYS.end();
+  });
 }
 static_assert(every_text_is_used(), "label_texts.h has a text for a key that asset_table.h does not list");
 

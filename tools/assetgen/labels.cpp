@@ -13,19 +13,19 @@ constexpr float LABEL_PX = 72;
 }  // namespace
 
 bool make_label(std::string_view key, const std::string& path) {
-    const LabelText* t = find_label_text(key);
-    if (!t) {
-        eng::log("ASSETGEN no Arabic text for label ", key);
-        return false;
-    }
-    TextStyle style;
-    style.px = LABEL_PX;
-    Canvas c = render_text(t->text, style);
-    if (c.width() <= 1) {
-        eng::log("ASSETGEN label ", key, " rendered empty");
-        return false;
-    }
-    return c.save_png(path);
+  const LabelText* t = find_label_text(key);
+  if (!t) {
+    eng::log("ASSETGEN no Arabic text for label ", key);
+    return false;
+  }
+  TextStyle style;
+  style.px = LABEL_PX;
+  Canvas c = render_text(t->text, style);
+  if (c.width() <= 1) {
+    eng::log("ASSETGEN label ", key, " rendered empty");
+    return false;
+  }
+  return c.save_png(path);
 }
 
 }  // namespace jz::assetgen

@@ -29,46 +29,46 @@ glm::vec3 to_linear(glm::vec3 c) { return glm::pow(c, glm::vec3(2.2f)); }
 
 // Pixel centre -> unit direction; u = 0.5 looks toward -z, v = 0 is straight up.
 glm::vec3 direction(float u, float v) {
-    float lon = (u - 0.5f) * 2 * PI;
-    float lat = (0.5f - v) * PI;
-    return {std::cos(lat) * std::sin(lon), std::sin(lat), -std::cos(lat) * std::cos(lon)};
+  float lon = (u - 0.5f) * 2 * PI;
+  float lat = (0.5f - v) * PI;
+  return {std::cos(lat) * std::sin(lon), std::sin(lat), -std::cos(lat) * std::cos(lon)};
 }
 
 glm::vec3 gradient(float t) {
-    if (t < 0.5f) return glm::mix(HORIZON, ZENITH, std::pow(1 - 2 * t, 0.62f));
-    return glm::mix(HORIZON, GROUND, std::pow(2 * (t - 0.5f), 0.7f));
+  if (t < 0.5f) return glm::mix(HORIZON, ZENITH, std::pow(1 - 2 * t, 0.62f));
+  return glm::mix(HORIZON, GROUND, std::pow(2 * (t - 0.5f), 0.7f));
 }
 
 }  // namespace
 
 bool make_sky(const std::string& path) {
-    Canvas sky(SKY_W, SKY_H);
-    TileNoise clouds(31, 64);
-    for (int y = 0; y < SKY_H; ++y) {
-        float v = (y + 0.5f) / SKY_H;
-        for (int x = 0; x < SKY_W; ++x) {
-            float u = (x + 0.5f) / SKY_W;
-            glm::vec3 d = direction(u, v);
-            glm::vec3 c = to_linear(gradient(v));
-            float cos_sun = glm::dot(d, TO_SUN);
-            if (d.y > -0.02f) {
-                // Clouds on a flat layer overhead: they crowd and flatten toward the horizon.
-                float el = std::max(d.y, 0.0f);
-                glm::vec2 p = glm::vec2(d.x, d.z) / (el + 0.15f) * 1.6f + 7.0f;
-                float n = clouds.fbm(p, 5, 0.55f) * 0.5f + 0.5f;
-                float cover = smoothstep(0.52f, 0.78f, n) * smoothstep(0.0f, 0.08f, el) * (1 - 0.6f * el);
-                float lit = 0.85f + 0.35f * std::max(cos_sun, 0.0f);
-                glm::vec3 cloud = glm::vec3(1.0f, 0.99f, 0.97f) * lit * (0.82f + 0.25f * n);
-                c = glm::mix(c, cloud, cover * 0.85f);
-            }
-            // Sun disc, a tight halo and a wide glow; the ground half gets none of the disc.
-            float ang = std::acos(std::clamp(cos_sun, -1.0f, 1.0f));
-            glm::vec3 sun = SUN_COLOUR * (0.9f * std::exp(-ang * 9.0f) + 0.25f * std::exp(-ang * 2.5f));
-            if (d.y > 0) sun += SUN_COLOUR * 60.0f * smoothstep(0.0100f, 0.0085f, ang);
-            sky.at(x, y) = Rgba(c + sun, 1);
-        }
+  Canvas sky(SKY_W, SKY_H);
+  TileNoise clouds(31, 64);
+  for (int y = 0; y < SKY_H; ++y) {
+    float v = (y + 0.5f) / SKY_H;
+    for (int x = 0; x < SKY_W; ++x) {
+      float u = (x + 0.5f) / SKY_W;
+      glm::vec3 d = direction(u, v);
+      glm::vec3 c = to_linear(gradient(v));
+      float cos_sun = glm::dot(d, TO_SUN);
+      if (d.y > -0.02f) {
+        // Clouds on a flat layer overhead: they crowd and flatten toward the horizon.
+        float el = std::max(d.y, 0.0f);
+        glm::vec2 p = glm::vec2(d.x, d.z) / (el + 0.15f) * 1.6f + 7.0f;
+        float n = clouds.fbm(p, 5, 0.55f) * 0.5f + 0.5f;
+        float cover = smoothstep(0.52f, 0.78f, n) * smoothstep(0.0f, 0.08f, el) * (1 - 0.6f * el);
+        float lit = 0.85f + 0.35f * std::max(cos_sun, 0.0f);
+        glm::vec3 cloud = glm::vec3(1.0f, 0.99f, 0.97f) * lit * (0.82f + 0.25f * n);
+        c = glm::mix(c, cloud, cover * 0.85f);
+      }
+      // Sun disc, a tight halo and a wide glow; the ground half gets none of the disc.
+      float ang = std::acos(std::clamp(cos_sun, -1.0f, 1.0f));
+      glm::vec3 sun = SUN_COLOUR * (0.9f * std::exp(-ang * 9.0f) + 0.25f * std::exp(-ang * 2.5f));
+      if (d.y > 0) sun += SUN_COLOUR * 60.0f * smoothstep(0.0100f, 0.0085f, ang);
+      sky.at(x, y) = Rgba(c + sun, 1);
     }
-    return sky.save_hdr(path);
+  }
+  return sky.save_hdr(path);
 }
 
 }  // namespace jz::assetgen

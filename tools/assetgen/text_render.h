@@ -10,12 +10,12 @@
 namespace jz::assetgen {
 
 struct TextStyle {
-    float px = 72;                                    // font size in pixels
-    Rgba fill{1, 1, 1, 1};
-    Rgba fill_bottom{1, 1, 1, 1};                     // the fill fades to this at the baseline
-    Rgba outline{0.06f, 0.07f, 0.09f, 1};
-    float outline_px = 5;
-    float shadow_px = 3;                              // drop of the soft shadow; 0 for none
+  float px = 72;  // font size in pixels
+  Rgba fill{1, 1, 1, 1};
+  Rgba fill_bottom{1, 1, 1, 1};  // the fill fades to this at the baseline
+  Rgba outline{0.06f, 0.07f, 0.09f, 1};
+  float outline_px = 5;
+  float shadow_px = 3;  // drop of the soft shadow; 0 for none
 };
 
 // The text trimmed to its inked pixels plus a small margin; an empty canvas (logged) when
