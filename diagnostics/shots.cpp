@@ -112,6 +112,7 @@ eng::Task<> Shots::shot(std::string name) {
     if (!eng::ensure_dir(shot_dir) || !img.converted(eng::Image::Format::RGB8).save_png(path))
       eng::log("SHOT_FAILED ", path);
   }
+  last_shot_ = std::move(img);
   Player* p = player();
   World* w = world();
   double py = p ? p->global_position().y : 0.0;

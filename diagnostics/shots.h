@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/assets/image.h"
 #include "engine/core/args.h"
 #include "engine/core/task.h"
 #include "engine/scene/node.h"
@@ -57,6 +58,8 @@ class Shots : public eng::Node {
   // Shared steps of the modes.
   eng::Task<> _w(double seconds);
   eng::Task<> shot(std::string name);
+  // The frame the last shot captured (rows top to bottom); empty before the first.
+  const eng::Image& last_shot() const { return last_shot_; }
   void lg(std::string_view text);
   double _arg_num(std::string_view key, double def) const;
   eng::Task<> _teleport(double x, double z);
@@ -91,6 +94,7 @@ class Shots : public eng::Node {
 
  private:
   void start_mode();
+  eng::Image last_shot_;
 };
 
 // Adds the harness, named "Shots", to the game root and links it to the root.

@@ -116,7 +116,9 @@ void Player::_make_blob() {
 
 void Player::_place_blob() {
   glm::vec3 p = global_position();
-  float g = float(world->height_at(p.x, p.z));
+  // The walkable surface, not the bare height field: over the near-field patch the two differ
+  // by its relief, and a blob at the bare height lies hidden under the patch.
+  float g = float(world->ground_at(p.x, p.z));
   glm::vec3 s = world->sun_dir;
   glm::vec3 h(s.x, 0.0f, s.z);
   float len = glm::length(h);

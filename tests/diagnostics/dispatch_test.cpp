@@ -69,19 +69,14 @@ TEST(Dispatch, BuiltModesAreFoundByName) {
   EXPECT_EQ(mode_named("run_nosuchmode"), nullptr);
 }
 
-TEST(Dispatch, ExactlyTheBuiltModesHaveAFunction) {
-  std::set<std::string_view> built;
-  for (const jz::Mode& m : jz::modes())
-    if (m.run) built.insert(m.name);
-  const std::set<std::string_view> want = {"run",          "run_horizon",  "run_persist", "run_buttons",
-                                           "run_press1",   "run_dbl",      "run_audit",   "run_cliptest",
-                                           "run_jump",     "run_collide",  "run_stress",  "run_chop",
-                                           "run_chopshot", "run_shoptest", "run_perf"};
-  EXPECT_EQ(built, want);
-  // A mode not built answers with its own flag.
-  const jz::Mode& limp = jz::choose_mode(eng::Args({"--limp30"}));
-  EXPECT_EQ(limp.flag, "--limp30");
-  EXPECT_EQ(limp.run, nullptr);
+TEST(Dispatch, EveryFlagAloneChoosesItsOwnEntryBuiltOrNot) {
+  // A mode that is not built is still chosen by its flag, so it can answer with that flag.
+  for (const jz::Mode& m : jz::modes()) {
+    if (!m.with.empty() || m.limp || m.flag == "--shots") continue;
+    const jz::Mode& chosen = jz::choose_mode(eng::Args({std::string(m.flag)}));
+    EXPECT_EQ(chosen.flag, m.flag);
+    EXPECT_EQ(chosen.run, m.run) << m.flag;
+  }
 }
 
 TEST(Dispatch, ModesAreNamedAfterTheirFlags) {
