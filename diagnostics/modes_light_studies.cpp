@@ -80,8 +80,10 @@ eng::Task<> run_tshadow(Shots& s) {
   const Cast cast = co_await s.open("TSHADOW", STUDY_NEEDS);
   if (!cast) co_return;
   World* w = cast.world;
-  const glm::dvec2 start = w->start_for("forest");
-  co_await stage_view(s, start, 0.4f, -0.35f, 9.0f);
+  co_await stage_forest(s);
+  cast.player->cam_pitch = -0.35f;
+  cast.player->cam_dist = 9.0f;
+  co_await s._w(0.3);
   co_await s.shot("ts_wide_on");
   const eng::Image on = s.last_shot();
   auto set_ground_shadows = [w](bool v) {

@@ -545,11 +545,6 @@ TreeFigures tree_figures(World& w) {
   return f;
 }
 
-eng::Task<> stage_forest(Shots& s) {
-  const glm::dvec2 start = s.world()->start_for("forest");
-  co_await stage_view(s, start, 0.4f, -0.08f, 7.0f);
-}
-
 }  // namespace
 
 eng::Task<> run_trees(Shots& s) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "content/forest.h"
 #include "diagnostics/shots.h"
 #include "engine/app/app.h"
 #include "engine/core/log.h"
@@ -174,6 +175,21 @@ float open_view_yaw(World& w, glm::dvec2 p) {
     }
   }
   return best_yaw;
+}
+
+// Among the trees: ten metres from the live tree nearest the forest start, looking at it.
+eng::Task<> stage_forest(Shots& s) {
+  const glm::dvec2 start = s.world()->start_for("forest");
+  const std::shared_ptr<TreeRecord> tree = s._nearest_tree(start);
+  if (!tree) {
+    co_await stage_view(s, start, 0.4f, -0.08f, 7.0f);
+    co_return;
+  }
+  const glm::dvec2 at(tree->pos.x, tree->pos.z);
+  const glm::dvec2 away = glm::length(start - at) > 1.0 ? glm::normalize(start - at) : glm::dvec2(1.0, 0.0);
+  const glm::dvec2 stand = at + away * 10.0;
+  // The camera sits behind the player on the far side from the tree.
+  co_await stage_view(s, stand, float(std::atan2(away.x, away.y)), -0.12f, 6.0f);
 }
 
 eng::Task<> capture_switches(Shots& s, std::string tag, std::string prefix, std::vector<Switch> switches) {

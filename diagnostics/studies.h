@@ -52,6 +52,9 @@ eng::Task<> stage_plains(Shots& s);
 // The camera yaw around p whose view runs farthest over open land (downhill, not sea).
 float open_view_yaw(World& w, glm::dvec2 p);
 
+// Ten metres from the tree nearest the forest start, looking at it.
+eng::Task<> stage_forest(Shots& s);
+
 // Captures base, then each switch on (and off again): "<prefix>_0_base", "<prefix>_1_<name>", ...
 // and prints "<tag> switch=<name> diff=<pct> white=<pct> luma=<v>" per capture.
 eng::Task<> capture_switches(Shots& s, std::string tag, std::string prefix, std::vector<Switch> switches);
