@@ -21,7 +21,8 @@ void expect_stages_in_order(const jztest::GameRun& run, const std::string& mode_
 
 TEST(Startup, WithoutFlagsTheGameRunsWithoutAHarness) {
   auto dir = scratch_dir("startup_plain");
-  jztest::GameRun run = run_game("", dir, 6);
+  // Long enough for the first frame on a loaded two-core machine; the game runs on until stopped.
+  jztest::GameRun run = run_game("", dir, 15);
   expect_stages_in_order(run, "False");
   EXPECT_EQ(run.with_prefix("SKY_GRADIENT 512x256").size(), 1u);
   EXPECT_TRUE(run.with_prefix("MODE").empty());
