@@ -7,6 +7,7 @@
 #include "diagnostics/world_search.h"
 #include "engine/app/app.h"
 #include "engine/core/clock.h"
+#include "engine/core/memory.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/input/input_event.h"

@@ -73,7 +73,7 @@ class ChunkStreamer {
   // One streaming pass around the chunk pc: enqueue the disc, free the far, build a budget.
   void stream(ChunkKey pc);
   void free_chunk(ChunkKey k);
-  // Counts the frame; every 120th reads the process's memory and adjusts the budget.
+  // Counts the frame; every 120th reads the game's own memory figure and adjusts the budget.
   void check_memory();
   // Memory check with a reading in MiB: budget 1 above the high mark, 2 again below the low.
   void apply_memory_reading(double mib);
