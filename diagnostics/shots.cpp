@@ -8,6 +8,7 @@
 #include "engine/app/app.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
+#include "engine/core/memory.h"
 #include "engine/core/paths.h"
 #include "engine/input/input_event.h"
 #include "hud/hud.h"
@@ -164,7 +165,8 @@ eng::Task<bool> Shots::_settle() {
   if (!w || !p) co_return false;
   for (int i = 0; i < SETTLE_TRIES; ++i) {
     co_await eng::wait(0.1);
-    if (p->is_on_floor()) co_return true;
+    // Deep water holds the player swimming: lifting it back onto the sea surface would stop that.
+    if (p->is_on_floor() || p->swimming) co_return true;
     glm::vec3 pos = p->global_position();
     double g = w->ground_at(pos.x, pos.z);
     if (pos.y < g + 0.6) {

@@ -71,6 +71,7 @@ void build_environment(eng::Node* root) {
   env->fog_depth_begin = ENV_FOG_BEGIN;
   env->fog_depth_end = ENV_FOG_END;
   env->fog_sun_amount = ENV_FOG_SUN_AMOUNT;
+  env->tone_map = true;
   env->fog_height_enabled = false;
   auto holder = std::make_unique<eng::EnvironmentHolder>();
   holder->environment = std::move(env);

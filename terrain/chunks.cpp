@@ -139,13 +139,10 @@ eng::StaticBody* add_collision(eng::Object3D* node, const std::vector<glm::vec3>
 
 ChunkKey chunk_key(double x, double z) { return {int(std::floor(x / CHUNK)), int(std::floor(z / CHUNK))}; }
 
-std::shared_ptr<eng::ShaderMaterial> ChunkStreamer::chunk_material(int cx, int cz) const {
-  double mx = CHUNK * cx + CHUNK / 2, mz = CHUNK * cz + CHUNK / 2;
-  double h = field_.height_at(mx, mz);
-  if (h < SAND_BELOW_H) return materials_.mat_sand;
-  int b = field_.biome_at(mx, mz);
-  if (b == B_DESERT) return materials_.mat_sand;
-  if (h > SNOW_ABOVE_H && b == B_SNOW) return materials_.mat_snow;
+// One material for every chunk: the ground material blends its sand and snow by the biome mask
+// (which also marks ground at sand level), so a chunk carries no border of its own between
+// grass, sand and snow, and the near-field patch over it matches.
+std::shared_ptr<eng::ShaderMaterial> ChunkStreamer::chunk_material(int, int) const {
   return materials_.mat_terrain;
 }
 

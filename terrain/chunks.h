@@ -33,7 +33,6 @@ inline constexpr double NORMAL_STEP = 0.6;
 inline constexpr double SKIRT_TOP = 0.12;
 inline constexpr double SKIRT_DEPTH = 3.0;
 inline constexpr double SAND_BELOW_H = 0.8;
-inline constexpr double SNOW_ABOVE_H = 55.0;
 inline constexpr int GEN_BUDGET = 2;
 inline constexpr int GEN_BUDGET_LOW = 1;
 inline constexpr double MEM_HIGH_MIB = 260.0;
@@ -73,11 +72,11 @@ class ChunkStreamer {
   // One streaming pass around the chunk pc: enqueue the disc, free the far, build a budget.
   void stream(ChunkKey pc);
   void free_chunk(ChunkKey k);
-  // Counts the frame; every 120th reads the process's memory and adjusts the budget.
+  // Counts the frame; every 120th reads the game's own memory figure and adjusts the budget.
   void check_memory();
   // Memory check with a reading in MiB: budget 1 above the high mark, 2 again below the low.
   void apply_memory_reading(double mib);
-  // Ground, sand or snow, chosen once per chunk from its centre.
+  // The ground material, whose biome mask draws sand and snow across chunk borders.
   std::shared_ptr<eng::ShaderMaterial> chunk_material(int cx, int cz) const;
 
  private:

@@ -2,6 +2,7 @@
 // the terrain's materials.
 #include "terrain/materials.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/assets/image.h"
@@ -9,6 +10,7 @@
 #include "engine/core/paths.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
+#include "terrain/chunks.h"
 #include "terrain/heightfield.h"
 
 namespace jz {
@@ -36,6 +38,21 @@ eng::TextureFlags import_flags(const std::string& path) {
 }
 
 std::string ui_path(const std::string& name) { return "ui/" + name; }
+
+constexpr glm::vec3 TERRAIN_TINT{0.95f, 0.94f, 0.86f};
+constexpr float SAND_GAIN = 1.15f, SNOW_GAIN = 0.80f;  // the ground shader's blend factors
+
+glm::vec3 srgb_to_linear(glm::vec3 c) {
+  glm::vec3 out;
+  for (int k = 0; k < 3; ++k)
+    out[k] = c[k] <= 0.04045f ? c[k] / 12.92f : std::pow((c[k] + 0.055f) / 1.055f, 2.4f);
+  return out;
+}
+
+float smoothstep(float e0, float e1, float x) {
+  float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+  return t * t * (3.0f - 2.0f * t);
+}
 
 }  // namespace
 
@@ -117,9 +134,11 @@ eng::Image TerrainMaterials::biome_mask_image(const HeightField& field) {
   for (int j = 0; j < BMASK_RES; ++j) {
     double z = BMASK_ORIGIN + (j + 0.5) * texel;
     for (int i = 0; i < BMASK_RES; ++i) {
-      int b = field.biome_at(BMASK_ORIGIN + (i + 0.5) * texel, z);
+      double x = BMASK_ORIGIN + (i + 0.5) * texel;
+      int b = field.biome_at(x, z);
+      bool sand = b == B_DESERT || field.height_at(x, z) < SAND_BELOW_H;
       uint8_t* p = px + (size_t(j) * BMASK_RES + i) * 3;
-      p[0] = b == B_DESERT ? 255 : 0;
+      p[0] = sand ? 255 : 0;
       p[1] = b == B_SNOW ? 255 : 0;
       p[2] = 0;
     }
@@ -127,8 +146,37 @@ eng::Image TerrainMaterials::biome_mask_image(const HeightField& field) {
   return img;
 }
 
+glm::vec2 TerrainMaterials::blend_weights(double x, double z) const {
+  if (bmask_.empty()) return glm::vec2(0.0f);
+  // Linear filtering with clamped edges, texel centres at half steps.
+  double u = (x - BMASK_ORIGIN) / BMASK_SIZE * BMASK_RES - 0.5;
+  double v = (z - BMASK_ORIGIN) / BMASK_SIZE * BMASK_RES - 0.5;
+  int i0 = int(std::floor(u)), j0 = int(std::floor(v));
+  float fx = float(u - i0), fz = float(v - j0);
+  auto at = [&](int i, int j) {
+    i = std::clamp(i, 0, BMASK_RES - 1);
+    j = std::clamp(j, 0, BMASK_RES - 1);
+    return bmask_[size_t(j) * BMASK_RES + i];
+  };
+  glm::vec2 s = glm::mix(glm::mix(at(i0, j0), at(i0 + 1, j0), fx),
+                         glm::mix(at(i0, j0 + 1), at(i0 + 1, j0 + 1), fx), fz);
+  return {smoothstep(0.30f, 0.70f, s.x), smoothstep(0.30f, 0.70f, s.y)};
+}
+
+glm::vec3 TerrainMaterials::ground_albedo(double x, double z, glm::vec3 vcol) const {
+  const glm::vec3 tint = srgb_to_linear(TERRAIN_TINT);
+  glm::vec2 w = blend_weights(x, z);
+  glm::vec3 base = vcol * tint * grass_avg_;
+  base = glm::mix(base, SAND_GAIN * sand_avg_ * tint, w.x);
+  return glm::mix(base, SNOW_GAIN * snow_avg_ * tint, w.y);
+}
+
 void TerrainMaterials::_make_biome_mask() {
-  bmask_tex_ = eng::Texture::from_image(biome_mask_image(field_), eng::TextureFlags{false, true, false});
+  eng::Image img = biome_mask_image(field_);
+  bmask_.resize(size_t(BMASK_RES) * BMASK_RES);
+  for (size_t k = 0; k < bmask_.size(); ++k)
+    bmask_[k] = glm::vec2(img.data()[3 * k], img.data()[3 * k + 1]) / 255.0f;
+  bmask_tex_ = eng::Texture::from_image(img, eng::TextureFlags{false, true, false});
   mat_terrain->set_param("bmask", bmask_tex_);
   if (auto t = load_tex("ui/pbr_sand_c.jpg")) mat_terrain->set_param("tex_sand", t);
   if (auto t = load_tex("ui/pbr_snow_c.jpg")) mat_terrain->set_param("tex_snow", t);
@@ -137,12 +185,19 @@ void TerrainMaterials::_make_biome_mask() {
 }
 
 void TerrainMaterials::make_materials() {
-  mat_terrain = fog_mat("pbr_grass_iso.png", {0.95f, 0.94f, 0.86f, 1.0f}, 1.0, 1.0, "pbr_grass_n.jpg");
+  mat_terrain = fog_mat("pbr_grass_iso.png", glm::vec4(TERRAIN_TINT, 1.0f), 1.0, 1.0, "pbr_grass_n.jpg");
   mat_terrain->set_param("nrm_depth", 0.05f);
   mat_terrain->set_param("uv_world", 1.0f);
   mat_terrain->set_param("uv_scale", 0.3333f);
   mat_terrain->set_param("uv_rot", 0.0f);
   _make_biome_mask();
+  // The shader reads the textures as colour data, so their averages count in linear light.
+  auto linear_avg = [this](const char* name) {
+    return srgb_to_linear(avg_cache(name).value_or(glm::vec3(1.0f)));
+  };
+  grass_avg_ = linear_avg("pbr_grass_iso.png");
+  sand_avg_ = linear_avg("pbr_sand_c.jpg");
+  snow_avg_ = linear_avg("pbr_snow_c.jpg");
 
   mat_sand = fog_mat("pbr_sand_c.jpg", {1, 1, 1, 1}, 0.95, 1.0, "", "pbr_sand_r.jpg");
   mat_sand->set_param("uv_world", 1.0f);

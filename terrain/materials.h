@@ -50,8 +50,15 @@ class TerrainMaterials {
   static std::shared_ptr<eng::Texture> raw_tex(const std::string& path);
   // The average colour of ui/<name>, dimmed; computed once and logged.
   std::optional<glm::vec3> avg_cache(const std::string& name);
-  // The mask's texels: red where the biome is desert, green where it is snow.
+  // The mask's texels: red where the biome is desert or the ground lies at sand level, green
+  // where the biome is snow.
   static eng::Image biome_mask_image(const HeightField& field);
+  // Sand and snow weights of the ground shader's blend at a world point, read from the mask
+  // as the shader reads it (filtered, then through the same smoothstep band); 0 before the mask.
+  glm::vec2 blend_weights(double x, double z) const;
+  // The mean colour the ground material shows at (x, z) under vertex colour vcol, before
+  // lighting and fog: the tint times the textures' average colours, blended by the mask.
+  glm::vec3 ground_albedo(double x, double z, glm::vec3 vcol) const;
 
   // Every fog-aware material made so far, for switching fog on all of them; materials of
   // freed content drop out.
@@ -65,6 +72,8 @@ class TerrainMaterials {
   std::vector<std::weak_ptr<eng::ShaderMaterial>> all_mats_;
   std::map<std::string, glm::vec3> avg_cache_;
   std::shared_ptr<eng::Texture> bmask_tex_;
+  std::vector<glm::vec2> bmask_;                                 // the mask's red and green, row by row
+  glm::vec3 grass_avg_{1.0f}, sand_avg_{1.0f}, snow_avg_{1.0f};  // linear; white when unread
 };
 
 }  // namespace jz

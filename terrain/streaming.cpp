@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/clock.h"
+#include "engine/core/memory.h"
 #include "engine/scene/object3d.h"
 #include "terrain/chunks.h"
 

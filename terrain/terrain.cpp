@@ -6,10 +6,12 @@ namespace jz {
 Terrain::Terrain(eng::Object3D& root, const glm::vec3& world_origin)
     : materials(field),
       streamer(root, field, materials, world_origin),
-      far_field(root, field, materials),
+      far_field(root, field, materials, streamer),
       near_field(root, field, streamer),
       detail(root, field, materials, near_field),
-      water(root) {}
+      water(root) {
+  streamer.on_chunk_built([this](ChunkRecord& c) { far_field.sink_below_chunk(c); });
+}
 
 double Terrain::ground_at(double x, double z) const {
   double h = near_field.nf_covers(x, z) ? near_field.nf_surface(x, z) : field.height_at(x, z);

@@ -41,7 +41,7 @@ double seconds_since_process_start() {
   return since >= 0 ? since : now_seconds();
 }
 
-size_t static_memory_bytes() {
+size_t resident_memory_bytes() {
   std::ifstream statm("/proc/self/statm");
   size_t total_pages = 0, resident_pages = 0;
   if (!(statm >> total_pages >> resident_pages)) return 0;

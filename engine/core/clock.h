@@ -13,7 +13,8 @@ int64_t ticks_msec();  // the same clock in whole milliseconds
 // which now_seconds does not); falls back to now_seconds when /proc is unreadable.
 double seconds_since_process_start();
 
-// Resident memory of the process in bytes, 0 when unknown.
-size_t static_memory_bytes();
+// Resident memory of the whole process (GL driver and libraries included) in bytes, 0 when
+// unknown. The game's own figure is static_memory_bytes (engine/core/memory.h).
+size_t resident_memory_bytes();
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/memory.h"
 
 namespace eng {
 
@@ -31,6 +32,7 @@ struct Shape::MeshData {
   std::vector<btVector3> vertices;
   std::vector<int> indices;
   btTriangleIndexVertexArray array;
+  MemoryCharge charge;  // the arrays and the shape's tree over them
 };
 
 Shape::Shape(Kind kind, std::unique_ptr<btCollisionShape> bt, std::unique_ptr<MeshData> mesh)
@@ -115,6 +117,10 @@ std::shared_ptr<Shape> make_concave_shape(const std::vector<glm::vec3>& triangle
   part.m_vertexType = PHY_FLOAT;
   mesh->array.addIndexedMesh(part, PHY_INTEGER);
   auto bt = std::make_unique<btBvhTriangleMeshShape>(&mesh->array, true);
+  constexpr size_t BVH_BYTES_PER_TRIANGLE = 32;  // two quantized tree nodes
+  mesh->charge = MemoryCharge(MemKind::Collision, mesh->vertices.size() * sizeof(btVector3) +
+                                                      mesh->indices.size() * sizeof(int) +
+                                                      size_t(part.m_numTriangles) * BVH_BYTES_PER_TRIANGLE);
   return std::make_shared<Shape>(Shape::Kind::Concave, std::move(bt), std::move(mesh));
 }
 

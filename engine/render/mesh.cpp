@@ -78,12 +78,19 @@ void check_surface(const MeshArrays& a) {
   for (uint32_t i : a.indices) JZ_CHECK(i < n, "a surface index ", i, " points past its ", n, " vertices");
 }
 
+size_t array_bytes(const MeshArrays& a) {
+  return (a.positions.size() + a.normals.size()) * sizeof(glm::vec3) +
+         (a.colors.size() + a.tangents.size()) * sizeof(glm::vec4) +
+         (a.uvs.size() + a.uv2s.size()) * sizeof(glm::vec2) + a.indices.size() * sizeof(uint32_t);
+}
+
 }  // namespace
 
 void Mesh::add_surface(MeshArrays arrays, std::shared_ptr<Material> material) {
   check_surface(arrays);
   for (const glm::vec3& p : arrays.positions) aabb_.expand(p);
-  surfaces_.push_back(Surface{std::move(arrays), std::move(material), nullptr});
+  MemoryCharge charge(MemKind::MeshArrays, array_bytes(arrays));
+  surfaces_.push_back(Surface{std::move(arrays), std::move(material), nullptr, std::move(charge)});
 }
 
 void Mesh::set_surface_material(size_t i, std::shared_ptr<Material> material) {
@@ -171,6 +178,7 @@ MeshGpu::MeshGpu(const MeshArrays& a) {
   }
   count = static_cast<int>(a.index_count());
   vertices = static_cast<int>(n);
+  charge = MemoryCharge(MemKind::MeshBuffers, v.size() * sizeof(float) + a.indices.size() * sizeof(uint32_t));
   vao = make_vao(0);
 }
 

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/memory.h"
+
 namespace eng {
 
 class Material;
@@ -82,6 +84,7 @@ class Mesh {
     MeshArrays arrays;
     std::shared_ptr<Material> material;
     mutable std::unique_ptr<MeshGpu> gpu;
+    MemoryCharge charge;  // bytes of the arrays kept here
   };
   std::vector<Surface> surfaces_;
   AABB aabb_;

@@ -1,5 +1,6 @@
 #pragma once
 // GL buffers of one mesh surface (renderer side).
+#include "engine/core/memory.h"
 #include "engine/render/mesh.h"
 
 namespace eng {
@@ -16,6 +17,7 @@ struct MeshGpu {
   unsigned vbo = 0, ibo = 0, vao = 0;
   int count = 0;  // indices (or vertices when not indexed) to draw
   int vertices = 0;
+  MemoryCharge charge;  // bytes of the uploaded buffers
 };
 
 }  // namespace eng

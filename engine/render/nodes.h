@@ -142,6 +142,9 @@ struct Environment {
   float fog_depth_begin = 10.0f, fog_depth_end = 100.0f;
   float fog_sun_amount = 0.0f;
   bool fog_height_enabled = false;  // not drawn: height fog is not built
+  // The frame's last step: a filmic tone map at this exposure, or, off, colours clip at white.
+  bool tone_map = false;
+  float exposure = 1.0f;
 };
 
 class EnvironmentHolder : public Node {

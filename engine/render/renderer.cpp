@@ -34,6 +34,11 @@ glm::vec3 srgb_to_linear(glm::vec3 c) {
   return c;
 }
 
+// The shaders' exposure uniform: 0 turns the tone map off.
+float tone_map_exposure(const Environment* e) {
+  return e && e->tone_map ? std::max(e->exposure, 1e-3f) : 0.0f;
+}
+
 struct Plane {
   glm::vec3 n;
   float d;
@@ -96,7 +101,7 @@ struct StandardSlots {
 
 struct RendererState {
   GLuint sky_program = 0;
-  GLint sky_inv_proj = -1, sky_inv_view = -1, sky_energy = -1, sky_srgb = -1;
+  GLint sky_inv_proj = -1, sky_inv_view = -1, sky_energy = -1, sky_srgb = -1, sky_exposure = -1;
   GLuint empty_vao = 0;
   GLuint shadow_fbo = 0, shadow_tex = 0;
   GLuint image_fbo = 0, image_color = 0, image_depth = 0;
@@ -196,6 +201,7 @@ void upload_shared(RendererState& s, ShaderProgram& p) {
   glUniform1f(L[U_SKY_CONTRIB], sky ? std::clamp(e->ambient_sky_contribution, 0.0f, 1.0f) : 0.0f);
   glUniform1f(L[U_SKY_ENERGY], e ? e->sky_energy : 1.0f);
   glUniform1i(L[U_SKY_SRGB], sky && !e->sky_panorama->is_float());
+  glUniform1f(L[U_EXPOSURE], tone_map_exposure(e));
   bool fog = e && e->fog_enabled;
   glUniform1i(L[U_FOG_ON], fog);
   if (fog) {
@@ -329,6 +335,7 @@ bool Renderer::init() {
     s->sky_inv_view = glGetUniformLocation(s->sky_program, "u_inv_view");
     s->sky_energy = glGetUniformLocation(s->sky_program, "u_sky_energy");
     s->sky_srgb = glGetUniformLocation(s->sky_program, "u_sky_srgb");
+    s->sky_exposure = glGetUniformLocation(s->sky_program, "u_exposure");
     glUseProgram(s->sky_program);
     glUniform1i(glGetUniformLocation(s->sky_program, "u_sky"), UNIT_SKY);
   }
@@ -797,6 +804,7 @@ void Renderer::draw_sky(const Environment& env) {
   glUniformMatrix4fv(s.sky_inv_view, 1, GL_FALSE, glm::value_ptr(s.inv_view));
   glUniform1f(s.sky_energy, env.sky_energy);
   glUniform1i(s.sky_srgb, !env.sky_panorama->is_float());
+  glUniform1f(s.sky_exposure, tone_map_exposure(&env));
   set_blend(s, Material::Transparency::Opaque);
   set_cull(s, Material::Cull::Disabled);
   glDepthFunc(GL_LEQUAL);

@@ -48,6 +48,7 @@ enum EngineUniform {
   U_FOG_COLOR,
   U_FOG_DEPTH,
   U_FOG_SUN_AMOUNT,
+  U_EXPOSURE,
   U_COUNT
 };
 

@@ -32,6 +32,8 @@ std::shared_ptr<Texture> Texture::from_image(const Image& image, TextureFlags fl
   tex->height_ = tex->pending_.height();
   tex->has_alpha_ = tex->pending_.channels() == 4;
   tex->is_float_ = tex->pending_.is_float();
+  size_t bytes = tex->pending_.byte_size();
+  tex->charge_ = MemoryCharge(MemKind::Textures, flags.mipmaps ? bytes + bytes / 3 : bytes);
   if (gl_available()) tex->upload();
   return tex;
 }

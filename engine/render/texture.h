@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/assets/image.h"
+#include "engine/core/memory.h"
 
 namespace eng {
 
@@ -46,6 +47,7 @@ class Texture {
   TextureFlags flags_;
   mutable unsigned id_ = 0;
   mutable Image pending_;
+  MemoryCharge charge_;  // the pixels, with their mip chain
 };
 
 // Loaded from asset_path(project_relative_path), cached by path and flags. A missing or

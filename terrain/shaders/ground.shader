@@ -97,6 +97,15 @@ void fragment() {
 
   if (use_tex > 0.5) {
     float b = g * tex_bias_mult + smoothstep(8.0, 70.0, d) * far_bias;
+    // Steep world-mapped ground also reads its textures from the side, along the face's main
+    // horizontal axis, so a cliff is not smeared down its slope.
+    float side = 0.0;
+    vec2 cs = c;
+    if (uv_world > 0.5 && uv_rot < 0.5) {
+      vec3 wnrm = normalize(v_wnormal);
+      side = 1.0 - smoothstep(0.55, 0.8, abs(wnrm.y));
+      cs = (abs(wnrm.x) > abs(wnrm.z) ? v_wpos.zy : v_wpos.xy) * uv_scale;
+    }
     if (uv_rot > 0.5) {
       vec2 cell = floor(p / CELL_M);
       float angle = hash2(cell) * TAU * smoothstep(10.0, 28.0, d);
@@ -105,6 +114,10 @@ void fragment() {
     }
     vec3 a1 = texture(tex, c, b).rgb;
     vec3 a2 = texture(tex, 2.9 * c + vec2(0.37, 0.61), b + 1.5).rgb;
+    if (side > 0.0) {
+      a1 = mix(a1, texture(tex, cs, b).rgb, side);
+      a2 = mix(a2, texture(tex, 2.9 * cs + vec2(0.37, 0.61), b + 1.5).rgb, side);
+    }
     float tw = 0.42 * (1.0 - smoothstep(0.05, 0.35, g));
     vec3 detail = mix(1.9 * a1 * a2, a2, tex_single);
     base = base * mix(a1, detail, tw);
@@ -112,8 +125,14 @@ void fragment() {
       vec4 s = texture(bmask, v_mc);
       float ws = smoothstep(0.30, 0.70, s.r);
       float wn = smoothstep(0.30, 0.70, s.g);
-      base = mix(base, 1.15 * texture(tex_sand, c).rgb * tint.rgb, ws);
-      base = mix(base, 0.80 * texture(tex_snow, 1.7 * c + vec2(0.21, 0.53)).rgb * tint.rgb, wn);
+      vec3 sand = texture(tex_sand, c).rgb;
+      vec3 snow = texture(tex_snow, 1.7 * c + vec2(0.21, 0.53)).rgb;
+      if (side > 0.0) {
+        sand = mix(sand, texture(tex_sand, cs).rgb, side);
+        snow = mix(snow, texture(tex_snow, 1.7 * cs + vec2(0.21, 0.53)).rgb, side);
+      }
+      base = mix(base, 1.15 * sand * tint.rgb, ws);
+      base = mix(base, 0.80 * snow * tint.rgb, wn);
     }
     float lum = 0.299 * base.r + 0.587 * base.g + 0.114 * base.b;
     base = mix(base, vec3(1.02 * lum), 0.50 * smoothstep(0.22, 0.78, g));

@@ -122,10 +122,10 @@ TEST(Clock, MonotonicAndConsistent) {
 }
 
 TEST(Clock, ResidentMemoryGrowsWhenPagesAreTouched) {
-  size_t before = eng::static_memory_bytes();
+  size_t before = eng::resident_memory_bytes();
   EXPECT_GT(before, 0u);
   std::vector<char> block(64 << 20, 1);
-  size_t after = eng::static_memory_bytes();
+  size_t after = eng::resident_memory_bytes();
   EXPECT_GT(after, before + (48 << 20));
   EXPECT_EQ(block[12345], 1);
 }

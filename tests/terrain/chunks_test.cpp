@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/assets/image.h"
 #include "engine/physics/bodies.h"
 #include "engine/render/material.h"
 #include "terrain/terrain_mesh.h"
@@ -140,7 +141,7 @@ TEST_F(ChunkTest, AllSeaChunk) {
   const ChunkRecord& c = chunks.chunks().at({20, -20});
   const eng::MeshArrays& a = surface_of(w, 20, -20);
   for (const glm::vec3& p : a.positions) ASSERT_EQ(p.y, -80.0f);
-  EXPECT_EQ(chunks.chunk_material(20, -20), mats.mat_sand);
+  EXPECT_EQ(chunks.chunk_material(20, -20), mats.mat_terrain);
   EXPECT_EQ(surface_of(w, 20, -20, "Skirt").positions.size(), 240u);
   eng::RayHit hit = s.ray_down(1280 + 20, -1280 + 33);
   ASSERT_TRUE(hit.hit);
@@ -184,35 +185,109 @@ TEST_F(ChunkTest, OldNormalsChangeOnlyTheNormals) {
   for (const glm::vec3& n : old.normals) ASSERT_NEAR(glm::length(n), 1.0f, 1e-4f);
 }
 
-// The material rule at the chunk centre, with pads setting the centre height exactly.
-TEST_F(ChunkTest, MaterialByCentreHeightAndBiome) {
-  auto find_chunk = [&](int biome) {
-    for (int r = 0; r < 14; ++r)
-      for (int cz = -r; cz <= r; ++cz)
-        for (int cx = -r; cx <= r; ++cx)
-          if (w.biome_at(64 * cx + 32, 64 * cz + 32) == biome) return ChunkKey{cx, cz};
-    ADD_FAILURE() << "no chunk centre of biome " << biome;
-    return ChunkKey{0, 0};
+// The mean albedo a material gives a vertex: the ground material blends by its mask, the
+// others are their tint times their texture's average, both counted in linear light.
+glm::vec3 albedo_of(const TerrainMaterials& mats, const eng::ShaderMaterial& m, double x, double z,
+                    glm::vec3 vcol) {
+  if (&m == mats.mat_terrain.get()) return mats.ground_albedo(x, z, vcol);
+  auto lin = [](glm::vec3 c) { return glm::pow(c, glm::vec3(2.2f)); };
+  glm::vec3 tint(std::get<glm::vec4>(m.get_param("tint")));
+  glm::vec3 avg = std::get<glm::vec3>(m.get_param("avg_col"));
+  return vcol * lin(tint) * lin(avg);
+}
+
+// A desert-centred chunk beside a grass-centred one: their ground meets across the shared edge
+// without a step larger than the ground's own change from vertex to vertex inside the chunks.
+TEST_F(ChunkTest, GroundColourDoesNotStepAtASandGrassChunkBorder) {
+  auto centre_biome = [&](int cx, int cz) { return w.biome_at(64.0 * cx + 32, 64.0 * cz + 32); };
+  int found = 0;
+  for (int cz = -12; cz <= 12 && found < 3; ++cz)
+    for (int cx = -12; cx <= 12 && found < 3; ++cx) {
+      if (centre_biome(cx, cz) != B_DESERT) continue;
+      int gb = centre_biome(cx + 1, cz);
+      if (gb != B_PLAINS && gb != B_FOREST) continue;
+      if (w.height_at(64.0 * cx + 32, 64.0 * cz + 32) < 1.0) continue;
+      ++found;
+      SCOPED_TRACE(testing::Message() << "chunks " << cx << "," << cz << " | " << cx + 1 << "," << cz);
+      build(cx, cz);
+      build(cx + 1, cz);
+      auto mat_of = [&](int kx) {
+        auto* mi = dynamic_cast<eng::MeshInstance*>(chunks.chunks().at({kx, cz}).node->find_child("Surface"));
+        return std::dynamic_pointer_cast<eng::ShaderMaterial>(mi->mesh->surface_material(0));
+      };
+      auto sand_side = mat_of(cx), grass_side = mat_of(cx + 1);
+      ASSERT_TRUE(sand_side && grass_side);
+      auto albedo = [&](const eng::ShaderMaterial& m, double x, double z) {
+        glm::vec3 vcol(w.terrain.field.ground_color(w.biome_at(x, z), w.height_at(x, z), x, z));
+        return albedo_of(mats, m, x, z, vcol);
+      };
+      // Mean change between neighbouring vertices inside the two chunks.
+      double within = 0.0;
+      int pairs = 0;
+      for (int kx : {cx, cx + 1}) {
+        const eng::ShaderMaterial& m = kx == cx ? *sand_side : *grass_side;
+        for (int j = 0; j <= 10; ++j)
+          for (int i = 0; i < 10; ++i) {
+            double x = 64.0 * kx + 6.4 * i, z = 64.0 * cz + 6.4 * j;
+            within += glm::length(albedo(m, x + 6.4, z) - albedo(m, x, z));
+            ++pairs;
+          }
+      }
+      within /= pairs;
+      const double edge_x = 64.0 * (cx + 1);
+      for (int j = 0; j <= 10; ++j) {
+        double z = 64.0 * cz + 6.4 * j;
+        double step = glm::length(albedo(*sand_side, edge_x, z) - albedo(*grass_side, edge_x, z));
+        EXPECT_LE(step, within + 1e-6) << "z=" << z;
+      }
+    }
+  EXPECT_GT(found, 0);
+}
+
+// Sand comes from the mask wherever the biome is desert or the ground lies at sand level, snow
+// wherever the biome is snow; every chunk takes the one ground material that reads it.
+TEST_F(ChunkTest, MaskMarksDesertBeachAndSnowForEveryChunk) {
+  // A point well inside one biome, on ground above sand level all round.
+  auto inside = [&](int biome) {
+    for (double z = -900; z < 900; z += 37)
+      for (double x = -900; x < 900; x += 37) {
+        bool ok = true;
+        for (double dz = -12; dz <= 12 && ok; dz += 6)
+          for (double dx = -12; dx <= 12 && ok; dx += 6)
+            ok = w.biome_at(x + dx, z + dz) == biome && w.height_at(x + dx, z + dz) > 2.0;
+        if (ok) return glm::dvec2(x, z);
+      }
+    ADD_FAILURE() << "no ground well inside biome " << biome;
+    return glm::dvec2(0.0);
   };
   struct Case {
     int biome;
-    double centre_h;
-    const char* want;
-  } cases[] = {{B_FOREST, 60.0, "terrain"}, {B_PLAINS, 56.0, "terrain"}, {B_SNOW, 55.0, "terrain"},
-               {B_SNOW, 40.0, "terrain"},   {B_SNOW, 55.01, "snow"},     {B_FOREST, 0.79, "sand"},
-               {B_SNOW, 0.5, "sand"},       {B_DESERT, 30.0, "sand"},    {B_DESERT, 80.0, "sand"},
-               {B_FOREST, 0.8, "terrain"}};
+    float sand, snow;
+  } cases[] = {{B_DESERT, 1, 0}, {B_SNOW, 0, 1}, {B_PLAINS, 0, 0}, {B_FOREST, 0, 0}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "biome " << c.biome << " h=" << c.centre_h);
-    ChunkKey k = find_chunk(c.biome);
-    w.terrain.field.pads = {{64.0 * k.cx + 32, 64.0 * k.cz + 32, 3.0, c.centre_h}};
-    auto m = chunks.chunk_material(k.cx, k.cz);
-    auto want = std::string(c.want) == "terrain" ? mats.mat_terrain
-                : std::string(c.want) == "snow"  ? mats.mat_snow
-                                                 : mats.mat_sand;
-    EXPECT_EQ(m, want);
+    glm::dvec2 p = inside(c.biome);
+    glm::vec2 wt = mats.blend_weights(p.x, p.y);
+    EXPECT_NEAR(wt.x, c.sand, 1e-4) << p.x << "," << p.y;
+    EXPECT_NEAR(wt.y, c.snow, 1e-4) << p.x << "," << p.y;
+    ChunkKey k = chunk_key(p.x, p.y);
+    EXPECT_EQ(chunks.chunk_material(k.cx, k.cz), mats.mat_terrain);
   }
-  w.terrain.field.pads.clear();
+  // A beach: land just above the sea all round, outside the desert.
+  bool beach = false;
+  for (double z = -1000; z < 1000 && !beach; z += 3.1)
+    for (double x = -1000; x < 1000 && !beach; x += 3.1) {
+      bool low = w.biome_at(x, z) != B_DESERT;
+      for (double dz = -6; dz <= 6 && low; dz += 3)
+        for (double dx = -6; dx <= 6 && low; dx += 3) {
+          double h = w.height_at(x + dx, z + dz);
+          low = h > 0.0 && h < 0.7;
+        }
+      if (!low) continue;
+      EXPECT_GT(mats.blend_weights(x, z).x, 0.5f) << x << "," << z;
+      beach = true;
+    }
+  EXPECT_TRUE(beach);
+  EXPECT_EQ(mats.blend_weights(5000, 5000).y, 0.0f);
 }
 
 TEST(MeshHelpers, TangentsFollowTheTextureAxes) {

@@ -87,6 +87,64 @@ TEST_F(FieldTest, FarFieldRebuildsOnlyPast128Metres) {
   }
 }
 
+// The far field's surface height at a world point, from its mesh (every cell split p00-p11).
+double far_surface(const FarField& ff, double x, double z) {
+  const eng::MeshArrays& a = ff.far()->mesh->surface_arrays(0);
+  double lx = x - ff.far_cx() + 128.0 * FAR_RADIUS, lz = z - ff.far_cz() + 128.0 * FAR_RADIUS;
+  int i = int(std::floor(lx / 128.0)), j = int(std::floor(lz / 128.0));
+  double fx = lx / 128.0 - i, fz = lz / 128.0 - j;
+  const glm::vec3* c = &a.positions[(size_t(j) * 2 * FAR_RADIUS + i) * 6];
+  // add_tri stores each triangle as (a, c, b): p00, p11, p10, then p00, p01, p11.
+  double h00 = c[0].y, h11 = c[1].y, h10 = c[2].y, h01 = c[4].y;
+  return fx >= fz ? h00 + fx * (h10 - h00) + fz * (h11 - h10) : h00 + fz * (h01 - h00) + fx * (h11 - h01);
+}
+
+// Around the snow start (hills and valleys within a far cell) and the plains start, after the
+// disc has streamed in, and again after a move that rebuilds the far field: no chunk vertex lies
+// below the far field, so no far-field fragment can be drawn in front of a chunk.
+TEST_F(FieldTest, FarFieldStaysBelowEveryBuiltChunkVertex) {
+  for (glm::dvec2 start : {snow_pt, w.start_for("plains")}) {
+    for (glm::dvec2 p : {start, start + glm::dvec2(150.0, -90.0)}) {
+      SCOPED_TRACE(testing::Message() << "at " << p.x << "," << p.y);
+      for (int f = 0; f < 25; ++f) w.step_around(p, 0.016);
+      ASSERT_GE(w.terrain.streamer.chunks().size(), 37u);
+      size_t checked = 0, above = 0;
+      double worst = -1e9;
+      for (const auto& [k, c] : w.terrain.streamer.chunks()) {
+        auto* mi = dynamic_cast<eng::MeshInstance*>(c.node->find_child("Surface"));
+        for (const glm::vec3& v : mi->mesh->surface_arrays(0).positions) {
+          double x = 64.0 * k.cx + v.x, z = 64.0 * k.cz + v.z;
+          double gap = far_surface(ff, x, z) - v.y;
+          worst = std::max(worst, gap);
+          above += gap >= 0.0;
+          ++checked;
+        }
+      }
+      EXPECT_GE(checked, 37u * 600);
+      EXPECT_EQ(above, 0u) << "worst far-field height over a chunk vertex " << worst << " m";
+    }
+  }
+}
+
+// The far field takes the colour the textured chunks show there: the ground tint times the
+// texture average, with the mask's sand and snow, not the bare tint that clips to white.
+TEST_F(FieldTest, FarFieldColourIsTheGroundAlbedo) {
+  for (glm::dvec2 p : {snow_pt, desert_pt, w.start_for("plains")}) {
+    ff.rebuild_farfield(p.x, p.y);
+    const eng::MeshArrays& a = ff.far()->mesh->surface_arrays(0);
+    // The anchor's own grid point is p00 of the cell at (FAR_RADIUS, FAR_RADIUS).
+    size_t v = (size_t(FAR_RADIUS) * 2 * FAR_RADIUS + FAR_RADIUS) * 6;
+    double x = ff.far_cx(), z = ff.far_cz();
+    double h = w.height_at(x, z) - 9.0;
+    if (h < 0.0) continue;
+    glm::vec3 vcol(w.terrain.field.ground_color(w.biome_at(x, z), h, x, z));
+    float shade = 0.62f + 0.38f * a.normals[v].y;
+    glm::vec3 want = w.terrain.materials.ground_albedo(x, z, vcol) * shade;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(a.colors[v][k], want[k], 1e-5f) << p.x << "," << p.y;
+    EXPECT_LT(std::max({a.colors[v].r, a.colors[v].g, a.colors[v].b}), 0.8f);
+  }
+}
+
 // ---- near field ----
 
 TEST_F(FieldTest, PatchBorderIsTheTrueHeightInteriorCarriesReliefAndLift) {

@@ -2,11 +2,14 @@
 // seen from the spawn point (saved for looking at under $JAZIRA_WORKSPACE/shots or /tmp).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/assets/image.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture.h"
 #include "tests/support/offscreen_gl.h"
 #include "tests/terrain/world_scene.h"
 
@@ -64,6 +67,48 @@ TEST(GroundShader, FogFactorByViewDepth) {
 
 // The ground from the spawn point after the disc has streamed in: no failed shader (magenta),
 // sky above, ground below, and the frame saved to look at.
+// A sheer face of world-mapped ground: mapped from above it would read one texel row smeared down
+// the whole face; read from the side, its horizontal stripes show one above the other.
+TEST(GroundShader, SheerFaceTakesItsTextureFromTheSide) {
+  ASSERT_TRUE(gl().ok);
+  test::use_empty_user_data();
+  eng::SceneTree tree;
+  auto scene = std::make_unique<eng::Node>("scene");
+  eng::Node* root = scene.get();
+  tree.change_scene(std::move(scene));
+  auto* holder = root->add(std::make_unique<eng::EnvironmentHolder>("env"));
+  holder->environment = std::make_shared<eng::Environment>();
+  holder->environment->background = eng::Environment::Background::Color;
+  holder->environment->ambient_color = glm::vec3(1.0f);
+  holder->environment->ambient_sky_contribution = 0.0f;
+  // Stripes across the texture's v axis: dark and light bands, 8 texels each.
+  eng::Image stripes = eng::Image::create(64, 64, eng::Image::Format::RGBA8);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) stripes.set_pixel(x, y, glm::vec4(glm::vec3((y / 8) % 2 ? 0.9f : 0.1f), 1));
+  World w;  // never added: fog_mat works without the set-up
+  auto mat = w.terrain.materials.fog_mat("", {1, 1, 1, 1}, 1.0, 1.0);
+  mat->set_param("tex", eng::Texture::from_image(stripes));
+  for (const char* off : {"no_macro", "no_grain", "no_spec", "uv_world"}) mat->set_param(off, 1.0f);
+  mat->set_param("uv_scale", 0.5f);
+  mat->set_param("fog_begin", 100000.0f);
+  auto* cam = root->add(std::make_unique<eng::Camera>("cam"));
+  cam->make_current();
+  auto* wall = root->add(std::make_unique<eng::MeshInstance>("wall"));
+  wall->mesh = eng::make_quad({40.0f, 40.0f});  // upright, facing the camera
+  wall->material_override = mat;
+  wall->set_position({0, 0, -8});
+  gl().renderer.render(tree, 480, 270);
+  eng::Image frame = gl().renderer.read_frame();
+  double sum = 0.0, sum2 = 0.0;
+  for (int y = 0; y < 270; ++y) {
+    double v = pixel(frame, 240, y).g;
+    sum += v;
+    sum2 += v * v;
+  }
+  double mean = sum / 270, spread = std::sqrt(std::max(0.0, sum2 / 270 - mean * mean));
+  EXPECT_GT(spread, 25.0) << "mean " << mean;
+}
+
 TEST(GroundShader, SpawnViewShowsGroundFogAndFarField) {
   ASSERT_TRUE(gl().ok);
   test::WorldScene s;

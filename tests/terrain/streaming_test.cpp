@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/clock.h"
+#include "engine/core/memory.h"
 #include "engine/render/material.h"
 #include "tests/terrain/world_scene.h"
 
