@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -11,6 +10,7 @@
 #include <stb_image_write.h>
 
 #include "engine/core/check.h"
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 
 namespace eng {
@@ -27,15 +27,83 @@ Image from_stb(void* pixels, int w, int h, int ch, bool hdr) {
   return img;
 }
 
+// Whole files larger than this are not pictures of ours.
+constexpr size_t MAX_FILE_BYTES = 64u << 20;
+// A decoded picture may take at most this much memory.
+constexpr uint64_t MAX_DECODED_BYTES = 256u << 20;
+
+// The Radiance header's lines up to the resolution line, as stb reads them; the offset of the
+// first pixel byte and the size, or false when the header is not complete.
+bool hdr_header(const uint8_t* b, size_t size, size_t& data, long& w, long& h) {
+  size_t p = 0;
+  auto next_line = [&](std::string& line) {
+    const uint8_t* nl = static_cast<const uint8_t*>(std::memchr(b + p, '\n', size - p));
+    if (!nl) return false;
+    line.assign(reinterpret_cast<const char*>(b + p), nl - (b + p));
+    p = static_cast<size_t>(nl - b) + 1;
+    return true;
+  };
+  std::string line;
+  if (!next_line(line) || (line != "#?RADIANCE" && line != "#?RGBE")) return false;
+  do {
+    if (!next_line(line)) return false;
+  } while (!line.empty());
+  if (!next_line(line) || line.rfind("-Y ", 0) != 0) return false;
+  char* end = nullptr;
+  h = std::strtol(line.c_str() + 3, &end, 10);
+  while (*end == ' ') ++end;
+  if (std::strncmp(end, "+X ", 3) != 0) return false;
+  w = std::strtol(end + 3, nullptr, 10);
+  data = p;
+  return true;
+}
+
+// Walks the run-length scanlines without decoding: stb's HDR reader loops forever on a zero
+// count, which a short or hostile file supplies, so only complete, well-formed streams pass.
+bool hdr_stream_complete(const uint8_t* b, size_t size) {
+  size_t p = 0;
+  long w = 0, h = 0;
+  if (!hdr_header(b, size, p, w, h) || w <= 0 || h <= 0 || w > STBI_MAX_DIMENSIONS || h > STBI_MAX_DIMENSIONS)
+    return false;
+  const uint64_t flat_bytes = static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * 4;
+  if (w < 8 || w >= 32768) return size - p >= flat_bytes;
+  for (long j = 0; j < h; ++j) {
+    if (size - p < 4) return false;
+    if (b[p] != 2 || b[p + 1] != 2 || (b[p + 2] & 0x80)) return size - p >= flat_bytes;  // flat pixels
+    if (((b[p + 2] << 8) | b[p + 3]) != w) return false;
+    p += 4;
+    for (int k = 0; k < 4; ++k) {
+      for (long i = 0; i < w;) {
+        if (p >= size) return false;
+        const unsigned count = b[p++];
+        if (count > 128) {
+          if (count - 128 > static_cast<unsigned long>(w - i) || p >= size) return false;
+          ++p;
+          i += count - 128;
+        } else {
+          if (count == 0 || count > static_cast<unsigned long>(w - i) || size - p < count) return false;
+          p += count;
+          i += count;
+        }
+      }
+    }
+  }
+  return true;
+}
+
 std::optional<Image> decode(stbi_uc const* bytes, int size) {
   int w = 0, h = 0, n = 0;
-  if (stbi_is_hdr_from_memory(bytes, size)) {
+  const bool hdr = stbi_is_hdr_from_memory(bytes, size);
+  if (hdr && !hdr_stream_complete(bytes, static_cast<size_t>(size))) return std::nullopt;
+  if (!stbi_info_from_memory(bytes, size, &w, &h, &n) || w <= 0 || h <= 0) return std::nullopt;
+  const int want = hdr ? 3 : n == 1 ? 1 : n == 3 ? 3 : 4;  // grey+alpha widens to RGBA
+  const uint64_t decoded = static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * want * (hdr ? 4 : 1);
+  if (decoded > MAX_DECODED_BYTES) return std::nullopt;
+  if (hdr) {
     float* px = stbi_loadf_from_memory(bytes, size, &w, &h, &n, 3);
     if (!px) return std::nullopt;
     return from_stb(px, w, h, 3, true);
   }
-  if (!stbi_info_from_memory(bytes, size, &w, &h, &n)) return std::nullopt;
-  int want = n == 1 ? 1 : n == 3 ? 3 : 4;  // grey+alpha widens to RGBA
   stbi_uc* px = stbi_load_from_memory(bytes, size, &w, &h, &n, want);
   if (!px) return std::nullopt;
   return from_stb(px, w, h, want, false);
@@ -104,21 +172,11 @@ void Image::fill(const glm::vec4& c) {
 }
 
 std::optional<Image> Image::load(const std::string& path) {
-  std::error_code ec;
-  FILE* f = std::filesystem::is_regular_file(path, ec) ? std::fopen(path.c_str(), "rb") : nullptr;
-  std::vector<uint8_t> bytes;
-  if (f) {
-    std::fseek(f, 0, SEEK_END);
-    long n = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
-    if (n > 0) {
-      bytes.resize(static_cast<size_t>(n));
-      if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) bytes.clear();
-    }
-    std::fclose(f);
-  }
-  std::optional<Image> img = bytes.empty() ? std::nullopt : load_from_memory(bytes.data(), bytes.size());
-  if (!img) log("IMAGE noload ", path);
+  FileRead file = read_regular_file(path, MAX_FILE_BYTES);
+  std::optional<Image> img;
+  if (file.ok())
+    img = load_from_memory(reinterpret_cast<const uint8_t*>(file.bytes.data()), file.bytes.size());
+  if (!img) log("IMAGE noload ", path, file.ok() ? "" : " ", file.why);
   return img;
 }
 
