@@ -533,9 +533,10 @@ std::optional<GltfScene> parse_gltf(const std::string& bytes, bool ascii, const 
     io.SetImageLoader(decode_image, &pictures);
     io.SetFsCallbacks({bounded_file_exists, same_path, bounded_read, refuse_write, nullptr});
     const unsigned size = static_cast<unsigned>(bytes.size());
-    parsed = ascii ? io.LoadASCIIFromString(&model, &err, &warn, bytes.data(), size, base_dir)
-                   : io.LoadBinaryFromMemory(&model, &err, &warn,
-                                             reinterpret_cast<const unsigned char*>(bytes.data()), size, base_dir);
+    parsed =
+        ascii ? io.LoadASCIIFromString(&model, &err, &warn, bytes.data(), size, base_dir)
+              : io.LoadBinaryFromMemory(&model, &err, &warn,
+                                        reinterpret_cast<const unsigned char*>(bytes.data()), size, base_dir);
   } catch (const std::exception& e) {
     err = e.what();
   }

@@ -33,8 +33,8 @@ FileRead read_regular_file(const std::string& path, size_t max_bytes) {
   }
   if (static_cast<unsigned long long>(st.st_size) > max_bytes) {
     close(fd);
-    return failed(ReadStatus::TooLarge, "too large bytes=" + std::to_string(st.st_size) +
-                                            " limit=" + std::to_string(max_bytes));
+    return failed(ReadStatus::TooLarge,
+                  "too large bytes=" + std::to_string(st.st_size) + " limit=" + std::to_string(max_bytes));
   }
   FileRead r;
   r.bytes.reserve(static_cast<size_t>(st.st_size));

@@ -32,6 +32,26 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
+// Well-formed UTF-8 without overlong forms, surrogates or NULs.
+bool valid_utf8(std::string_view s) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  for (size_t i = 0, n = s.size(); i < n;) {
+    const unsigned c = p[i];
+    if (c == 0) return false;
+    const int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + len > n) return false;
+    uint32_t cp = len == 1 ? c : c & (0x7F >> len);
+    for (int k = 1; k < len; ++k) {
+      if ((p[i + k] & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (p[i + k] & 0x3F);
+    }
+    static constexpr uint32_t MIN_CP[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < MIN_CP[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += len;
+  }
+  return true;
+}
+
 bool valid_section_name(std::string_view s) {
   return s == trim(s) && s.find_first_of("[]\n\r\"") == std::string_view::npos &&
          s.find('\0') == std::string_view::npos;
@@ -198,7 +218,8 @@ void sync_folder(const std::string& folder) {
 }
 
 // Names in folder that are prefix followed by a decimal number, with that number.
-std::vector<std::pair<long, std::string>> numbered_names(const std::string& folder, const std::string& prefix) {
+std::vector<std::pair<long, std::string>> numbered_names(const std::string& folder,
+                                                         const std::string& prefix) {
   std::vector<std::pair<long, std::string>> out;
   DIR* dir = opendir(folder.c_str());
   if (!dir) return out;
@@ -250,6 +271,11 @@ int ConfigFile::parse_text(std::string_view rest, const std::string& where) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     line = trim(line);
     if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+    if (!valid_utf8(line)) {
+      if (line.front() == '[') lost = true;
+      skip();
+      continue;
+    }
     if (line.front() == '[') {
       std::string_view name = line.substr(1);
       lost = name.empty() || name.back() != ']' || !valid_section_name(name.substr(0, name.size() - 1));

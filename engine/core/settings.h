@@ -29,8 +29,8 @@ enum class ConfigRead {
 
 class ConfigFile {
  public:
-  // A settings file is a few hundred bytes; larger files are refused.
-  static constexpr size_t MAX_FILE_BYTES = 1u << 20;
+  // A settings file is a few hundred bytes (a few MB with progress); larger ones are refused.
+  static constexpr size_t MAX_FILE_BYTES = 4u << 20;
 
   // Replaces the contents with every well-formed key of the file; never blocks on a FIFO.
   ConfigRead read(const std::string& path);
