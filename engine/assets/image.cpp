@@ -11,6 +11,7 @@
 
 #include "engine/core/check.h"
 #include "engine/core/file_read.h"
+#include "engine/core/file_write.h"
 #include "engine/core/log.h"
 
 namespace eng {
@@ -89,6 +90,18 @@ bool hdr_stream_complete(const uint8_t* b, size_t size) {
     }
   }
   return true;
+}
+
+void append_bytes(void* context, void* data, int size) {
+  static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+}
+
+// Writes encoded bytes whole (or not at all); false with "IMAGE nosave <path> <why>".
+bool saved(const std::string& path, const std::string& bytes, std::string why) {
+  if (why.empty() && bytes.empty()) why = "nothing encoded";
+  if (why.empty() && write_file_replacing(path, bytes, why)) return true;
+  log("IMAGE nosave ", path, " ", why);
+  return false;
 }
 
 std::optional<Image> decode(stbi_uc const* bytes, int size) {
@@ -186,35 +199,30 @@ std::optional<Image> Image::load_from_memory(const uint8_t* bytes, size_t size) 
 }
 
 bool Image::save_png(const std::string& path) const {
-  bool ok = false;
-  if (!empty()) {
-    Image out = is_float() ? converted(format_ == Format::RGBF ? Format::RGB8 : Format::RGBA8) : *this;
-    ok = stbi_write_png(path.c_str(), width_, height_, out.channels(), out.data(), width_ * out.channels()) !=
-         0;
-  }
-  if (!ok) log("IMAGE nosave ", path);
-  return ok;
+  if (empty()) return saved(path, "", "empty image");
+  Image out = is_float() ? converted(format_ == Format::RGBF ? Format::RGB8 : Format::RGBA8) : *this;
+  std::string bytes;
+  int ok = stbi_write_png_to_func(append_bytes, &bytes, width_, height_, out.channels(), out.data(),
+                                  width_ * out.channels());
+  return saved(path, bytes, ok ? "" : "encode failed");
 }
 
 bool Image::save_jpg(const std::string& path, int quality) const {
-  bool ok = false;
-  if (!empty()) {
-    Image out = converted(format_ == Format::L8 ? Format::L8 : Format::RGB8);
-    ok = stbi_write_jpg(path.c_str(), width_, height_, out.channels(), out.data(),
-                        std::clamp(quality, 1, 100)) != 0;
-  }
-  if (!ok) log("IMAGE nosave ", path);
-  return ok;
+  if (empty()) return saved(path, "", "empty image");
+  Image out = converted(format_ == Format::L8 ? Format::L8 : Format::RGB8);
+  std::string bytes;
+  int ok = stbi_write_jpg_to_func(append_bytes, &bytes, width_, height_, out.channels(), out.data(),
+                                  std::clamp(quality, 1, 100));
+  return saved(path, bytes, ok ? "" : "encode failed");
 }
 
 bool Image::save_hdr(const std::string& path) const {
-  bool ok = false;
-  if (!empty()) {
-    Image out = converted(Format::RGBF);
-    ok = stbi_write_hdr(path.c_str(), width_, height_, 3, reinterpret_cast<const float*>(out.data())) != 0;
-  }
-  if (!ok) log("IMAGE nosave ", path);
-  return ok;
+  if (empty()) return saved(path, "", "empty image");
+  Image out = converted(Format::RGBF);
+  std::string bytes;
+  int ok = stbi_write_hdr_to_func(append_bytes, &bytes, width_, height_, 3,
+                                  reinterpret_cast<const float*>(out.data()));
+  return saved(path, bytes, ok ? "" : "encode failed");
 }
 
 void Image::flip_y() {

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "engine/core/file_read.h"
+#include "engine/core/file_write.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 
@@ -172,17 +173,6 @@ bool parse_value(std::string_view s, ConfigValue& out) {
     return true;
   }
   return false;
-}
-
-bool write_all(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
 }
 
 std::string folder_of(const std::string& path) {
@@ -357,17 +347,9 @@ bool ConfigFile::save(const std::string& path) const {
     log("CONFIG save failed ", path, " no folder");
     return false;
   }
-  std::string tmp = target + ".tmp" + std::to_string(getpid());
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    log("CONFIG save failed ", path, " ", std::strerror(errno));
-    return false;
-  }
-  bool ok = write_all(fd, to_text()) && fsync(fd) == 0;
-  ok = (close(fd) == 0) && ok;
-  if (!ok || rename(tmp.c_str(), target.c_str()) != 0) {
-    log("CONFIG save failed ", path, " ", std::strerror(errno));
-    unlink(tmp.c_str());
+  std::string why;
+  if (!write_file_replacing(target, to_text(), why)) {
+    log("CONFIG save failed ", path, " ", why);
     return false;
   }
   sync_folder(folder);  // makes the rename itself durable

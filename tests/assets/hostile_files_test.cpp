@@ -1,14 +1,18 @@
 // Short, damaged or hostile picture, font and model files: every loader answers at once with
 // nothing (and a log line), never hangs and never reads past the bytes it was given.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/assets/gltf.h"
 #include "engine/assets/image.h"
+#include "engine/core/file_write.h"
+#include "engine/core/paths.h"
 #include "engine/ui/font.h"
 
 namespace fs = std::filesystem;
@@ -32,6 +36,7 @@ class HostileFiles : public testing::Test {
   }
   void TearDown() override {
     alarm(0);
+    umount2(dir.c_str(), MNT_DETACH);
     fs::remove_all(dir);
   }
   std::string put(const std::string& name, const std::string& bytes) {
@@ -159,6 +164,44 @@ TEST_F(HostileFiles, GltfFilesThatPointOutsideOrNestDeepAreHandled) {
   testing::internal::GetCapturedStdout();
   ASSERT_TRUE(scene);
   EXPECT_TRUE(scene->meshes.empty());
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+// A small full tmpfs: every capture write says it failed and leaves no empty or partial file.
+TEST_F(HostileFiles, WritesOnAFullDiskFailAndLeaveNothingBehind) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=32k") != 0)
+    GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+  struct Unmount {
+    std::string d;
+    ~Unmount() { umount2(d.c_str(), MNT_DETACH); }
+  } unmount{dir.string()};
+  {
+    std::ofstream fill(dir / "fill", std::ios::binary);
+    std::string block(4096, 'f');
+    for (int i = 0; i < 16 && fill; ++i) fill << block << std::flush;
+  }
+  Image img = Image::create(256, 256, Image::Format::RGB8);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x)
+      img.set_pixel(x, y, {(x * 37 % 256) / 255.0f, (y * 91 % 256) / 255.0f, 0.5f, 1});
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(img.save_png((dir / "shot.png").string()));
+  EXPECT_FALSE(img.save_hdr((dir / "sky.hdr").string()));
+  EXPECT_FALSE(append_line((dir / "clip_out.txt").string(), std::string(40000, 'x')));
+  std::string why;
+  EXPECT_FALSE(write_file_replacing((dir / "perf_out.txt").string(), std::string(40000, 'p'), why));
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("IMAGE nosave " + (dir / "shot.png").string()), std::string::npos) << out;
+  EXPECT_NE(out.find("APPEND failed " + (dir / "clip_out.txt").string()), std::string::npos) << out;
+  EXPECT_FALSE(why.empty());
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_TRUE(e.path().filename() == "fill" || e.path().filename() == "clip_out.txt") << e.path();
 }
 
 }  // namespace
