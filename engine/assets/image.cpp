@@ -92,6 +92,38 @@ bool hdr_stream_complete(const uint8_t* b, size_t size) {
   return true;
 }
 
+// Walks a JPEG's marker segments: Debian's stb writes past its Huffman tables when a table
+// declares more than 256 codes, so such files (and cut-off table segments) are refused.
+bool jpeg_tables_sane(const uint8_t* b, size_t size) {
+  if (size < 2 || b[0] != 0xFF || b[1] != 0xD8) return true;  // not a JPEG
+  for (size_t p = 2; p + 1 < size;) {
+    const uint8_t m = b[p + 1];
+    if (b[p] != 0xFF || m == 0xFF) {  // entropy-coded data, junk or fill bytes
+      ++p;
+      continue;
+    }
+    if (m == 0x00 || m == 0x01 || m == 0xD8 || (m >= 0xD0 && m <= 0xD7)) {  // no length
+      p += 2;
+      continue;
+    }
+    if (m == 0xD9) return true;
+    if (p + 4 > size) return false;
+    const size_t len = (static_cast<size_t>(b[p + 2]) << 8) | b[p + 3];
+    if (len < 2 || p + 2 + len > size) return false;
+    if (m == 0xC4) {
+      for (size_t i = p + 4, end = p + 2 + len; i < end;) {
+        if (i + 17 > end) return false;
+        size_t codes = 0;
+        for (int k = 1; k <= 16; ++k) codes += b[i + k];
+        if (codes > 256) return false;
+        i += 17 + codes;
+      }
+    }
+    p += 2 + len;
+  }
+  return true;
+}
+
 void append_bytes(void* context, void* data, int size) {
   static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
 }
@@ -108,6 +140,7 @@ std::optional<Image> decode(stbi_uc const* bytes, int size) {
   int w = 0, h = 0, n = 0;
   const bool hdr = stbi_is_hdr_from_memory(bytes, size);
   if (hdr && !hdr_stream_complete(bytes, static_cast<size_t>(size))) return std::nullopt;
+  if (!jpeg_tables_sane(bytes, static_cast<size_t>(size))) return std::nullopt;
   if (!stbi_info_from_memory(bytes, size, &w, &h, &n) || w <= 0 || h <= 0) return std::nullopt;
   const int want = hdr ? 3 : n == 1 ? 1 : n == 3 ? 3 : 4;  // grey+alpha widens to RGBA
   const uint64_t decoded = static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * want * (hdr ? 4 : 1);

@@ -53,14 +53,20 @@ bool valid_utf8(std::string_view s) {
   return true;
 }
 
-bool valid_section_name(std::string_view s) {
-  return s == trim(s) && s.find_first_of("[]\n\r\"") == std::string_view::npos &&
-         s.find('\0') == std::string_view::npos;
+bool has_control(std::string_view s) {
+  return std::any_of(s.begin(), s.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
 
+bool valid_section_name(std::string_view s) {
+  return s == trim(s) && s.find_first_of("[]\"") == std::string_view::npos && !has_control(s);
+}
+
+// A key must read back as itself: not a comment, not a byte-order mark, no line structure.
 bool valid_key(std::string_view k) {
   return !k.empty() && k == trim(k) && k.front() != ';' && k.front() != '#' &&
-         k.find_first_of("=[]\n\r\"") == std::string_view::npos && k.find('\0') == std::string_view::npos;
+         k.substr(0, 3) != "\xEF\xBB\xBF" && k.find_first_of("=[]\"") == std::string_view::npos &&
+         !has_control(k);
 }
 
 std::string quote(const std::string& s) {

@@ -120,6 +120,26 @@ TEST_F(HostileFiles, TruncatedPngAndJpegGiveNothing) {
   testing::internal::GetCapturedStdout();
 }
 
+// Found by the image fuzzer: a Huffman table of more than 256 codes overruns stb's tables.
+TEST_F(HostileFiles, AJpegHuffmanTableOfTooManyCodesIsRefused) {
+  Image img = Image::create(16, 8, Image::Format::RGB8);
+  img.fill({0.2f, 0.5f, 0.7f, 1});
+  ASSERT_TRUE(img.save_jpg((dir / "ok.jpg").string(), 90));
+  const std::string jpg = slurp(dir / "ok.jpg");
+  ASSERT_TRUE(Image::load_from_memory(reinterpret_cast<const uint8_t*>(jpg.data()), jpg.size()));
+  std::string table = "\xFF\xC4";
+  const size_t codes = 16 * 40;  // 640 codes, each count 40
+  const size_t len = 2 + 17 + codes;
+  table += static_cast<char>(len >> 8);
+  table += static_cast<char>(len & 0xFF);
+  table += '\0';
+  table += std::string(16, static_cast<char>(40)) + std::string(codes, '\1');
+  for (const std::string& bad :
+       {jpg.substr(0, 2) + table + jpg.substr(2), jpg.substr(0, 2) + table.substr(0, 30)}) {
+    EXPECT_FALSE(Image::load_from_memory(reinterpret_cast<const uint8_t*>(bad.data()), bad.size()));
+  }
+}
+
 TEST_F(HostileFiles, NonRegularPathsAreRefusedAtOnce) {
   const std::string fifo = (dir / "fifo").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);

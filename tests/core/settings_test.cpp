@@ -114,6 +114,20 @@ TEST_F(ConfigFileTest, DamagedLinesAreSkippedAndEveryWellFormedKeyKept) {
   }
 }
 
+// Found by the settings fuzzer: a key led by a byte-order mark read back as a comment.
+TEST_F(ConfigFileTest, KeysThatWouldNotReadBackAreSkipped) {
+  eng::ConfigFile cfg;
+  testing::internal::CaptureStdout();
+  const int skipped = cfg.parse_text("ok=1\r\n\xEF\xBB\xBF; loose=1\nk\x01ey=2\n[s\x7f]\nx=3\n", "text");
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(skipped, 4);  // the broken header hides x=3 as well
+  EXPECT_EQ(cfg.to_text(), "ok=1\n");
+  testing::internal::CaptureStdout();
+  cfg.set_value("", "\xEF\xBB\xBFkey", int64_t{1});
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("CONFIG refused key"), std::string::npos);
+  EXPECT_EQ(cfg.keys(""), std::vector<std::string>{"ok"});
+}
+
 TEST_F(ConfigFileTest, ToleratesCommentsBlankLinesAndWindowsEndings) {
   write(file("save.cfg"),
         "\xEF\xBB\xBF; written by hand\r\n\r\n[player]\r\n  wood = 3  \r\n# note\r\nskin=1");
