@@ -95,8 +95,8 @@ bool hdr_stream_complete(const uint8_t* b, size_t size) {
 // Walks a JPEG's marker segments: Debian's stb writes past its Huffman tables when a table
 // declares more than 256 codes, so such files (and cut-off table segments) are refused.
 bool jpeg_tables_sane(const uint8_t* b, size_t size) {
-  if (size < 2 || b[0] != 0xFF || b[1] != 0xD8) return true;  // not a JPEG
-  for (size_t p = 2; p + 1 < size;) {
+  if (size < 2 || b[0] != 0xFF) return true;  // not a JPEG (stb skips fill bytes before SOI)
+  for (size_t p = 0; p + 1 < size;) {
     const uint8_t m = b[p + 1];
     if (b[p] != 0xFF || m == 0xFF) {  // entropy-coded data, junk or fill bytes
       ++p;
