@@ -134,10 +134,10 @@ TEST_F(HostileFiles, AJpegHuffmanTableOfTooManyCodesIsRefused) {
   table += static_cast<char>(len & 0xFF);
   table += '\0';
   table += std::string(16, static_cast<char>(40)) + std::string(codes, '\1');
-  for (const std::string& bad :
-       {jpg.substr(0, 2) + table + jpg.substr(2), jpg.substr(0, 2) + table.substr(0, 30)}) {
+  const std::string inside = jpg.substr(0, 2) + table + jpg.substr(2);
+  // The second find: fill bytes before the start marker, which stb skips.
+  for (const std::string& bad : {inside, "\xFF" + inside, jpg.substr(0, 2) + table.substr(0, 30)})
     EXPECT_FALSE(Image::load_from_memory(reinterpret_cast<const uint8_t*>(bad.data()), bad.size()));
-  }
 }
 
 TEST_F(HostileFiles, NonRegularPathsAreRefusedAtOnce) {
