@@ -1,13 +1,13 @@
 // The shop test and the performance check.
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "creatures/animal_manager.h"
 #include "diagnostics/modes.h"
 #include "diagnostics/shots.h"
 #include "engine/app/app.h"
+#include "engine/core/file_write.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/render/material.h"
@@ -177,9 +177,8 @@ eng::Task<> run_perf(Shots& s) {
   eng::log("PERF_DONE");
   const std::string path = eng::perf_log_path();
   eng::ensure_dir(path.substr(0, path.find_last_of('/')));
-  std::ofstream out(path, std::ios::trunc);
-  out << lamps << "\n";
-  if (!out) eng::log("PERF could not write ", path);
+  std::string why;
+  if (!eng::write_file_replacing(path, lamps + "\n", why)) eng::log("PERF could not write ", path, " ", why);
   s.end();
 }
 

@@ -110,8 +110,10 @@ eng::Task<> Shots::shot(std::string name) {
   } else {
     img.flip_y();
     // A missing folder would lose every capture, so it is made, and a failed save is said.
-    if (!eng::ensure_dir(shot_dir) || !img.converted(eng::Image::Format::RGB8).save_png(path))
+    if (!eng::ensure_dir(shot_dir) || !img.converted(eng::Image::Format::RGB8).save_png(path)) {
       eng::log("SHOT_FAILED ", path);
+      co_return;
+    }
   }
   last_shot_ = std::move(img);
   Player* p = player();

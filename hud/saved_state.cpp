@@ -1,7 +1,6 @@
 #include "hud/saved_state.h"
 
-#include <filesystem>
-#include <system_error>
+#include <cstdint>
 
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
@@ -12,17 +11,7 @@ namespace jz {
 bool read_save(eng::ConfigFile& cfg) { return cfg.load(eng::save_file_path()); }
 
 void write_save(const std::function<void(eng::ConfigFile&)>& change) {
-  const std::string path = eng::save_file_path();
-  eng::ConfigFile cfg;
-  if (!cfg.load(path)) {
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec)) {
-      std::filesystem::copy_file(path, path + ".bad", std::filesystem::copy_options::overwrite_existing, ec);
-      eng::log("SAVE damaged ", path, " kept_as=", path, ".bad");
-    }
-  }
-  change(cfg);
-  cfg.save(path);  // a failed write leaves the values in memory only
+  eng::rewrite(eng::save_file_path(), change);  // a failed write leaves the values in memory only
 }
 
 void HUD::save_state() {
@@ -36,9 +25,9 @@ void HUD::save_state() {
 void HUD::load_state() {
   eng::ConfigFile cfg;
   if (!read_save(cfg)) return;
-  wood = static_cast<int>(cfg.get_int("player", "wood", 0));
-  stone = static_cast<int>(cfg.get_int("player", "stone", 0));
-  money = static_cast<int>(cfg.get_int("player", "money", 0));
+  wood = static_cast<int>(cfg.get_int_in("player", "wood", 0, 0, INT32_MAX));
+  stone = static_cast<int>(cfg.get_int_in("player", "stone", 0, 0, INT32_MAX));
+  money = static_cast<int>(cfg.get_int_in("player", "money", 0, 0, INT32_MAX));
   _refresh_slots();
   _update_money();
 }
@@ -60,7 +49,7 @@ void HUD::_save_skins() {
 
 void HUD::_read_saved_body() {
   eng::ConfigFile cfg;
-  body_sel = read_save(cfg) ? static_cast<int>(cfg.get_int("player", "body", -1)) : -1;
+  body_sel = read_save(cfg) ? static_cast<int>(cfg.get_int_in("player", "body", -1, -1, INT32_MAX)) : -1;
   eng::log("BODY restored sel=", body_sel, " of ", body_list.size());
 }
 

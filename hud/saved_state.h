@@ -7,11 +7,11 @@
 
 namespace jz {
 
-// Reads save.cfg into cfg; false (cfg empty) when it is missing or damaged.
+// Reads every readable key of save.cfg into cfg; false (cfg empty) when it is missing or refused.
 bool read_save(eng::ConfigFile& cfg);
 // Read-modify-write of save.cfg: the current file (or nothing when it cannot be read) with
 // change applied, written back through a temporary file and a rename. A damaged file is
-// copied aside as save.cfg.bad before it is replaced.
+// first kept as a verified backup (save.cfg.bad, save.cfg.bad.1, ...), or left untouched.
 void write_save(const std::function<void(eng::ConfigFile&)>& change);
 
 }  // namespace jz

@@ -7,6 +7,8 @@
 #include "engine/app/app.h"
 #include "engine/core/args.h"
 #include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "engine/core/settings.h"
 #include "shell/app_paths.h"
 #include "shell/main_scene.h"
 
@@ -15,6 +17,7 @@ int main(int argc, char** argv) {
   eng::set_app_paths(jz::APP_PATHS);
   eng::set_process_args(eng::Args(argc, argv));
   const eng::Args& args = eng::process_args();
+  eng::clean_stale_temps(eng::save_file_path());
 
   eng::WindowConfig cfg;
   eng::apply_window_arg(cfg, args.all());

@@ -3,7 +3,9 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
+#include <csignal>
+#include <string_view>
 
 #include "engine/app/sdl_input.h"
 #include "engine/core/clock.h"
@@ -28,14 +30,29 @@ App::~App() {
   if (g_app == this) g_app = nullptr;
 }
 
+namespace {
+
+// A whole decimal number from 16 to 8192, nothing before or after it.
+bool window_side(std::string_view text, int& out) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size() && out >= 16 && out <= 8192;
+}
+
+volatile std::sig_atomic_t g_signal = 0;
+
+void on_signal(int sig) { g_signal = sig; }
+
+}  // namespace
+
 void apply_window_arg(WindowConfig& cfg, const std::vector<std::string>& args) {
   static const std::string prefix = "--window=";
   for (const std::string& a : args) {
     if (a.rfind(prefix, 0) != 0) continue;
+    std::string_view size = std::string_view(a).substr(prefix.size());
+    const size_t x = size.find('x');
     int w = 0, h = 0;
-    char tail = 0;
-    if (std::sscanf(a.c_str() + prefix.size(), "%dx%d%c", &w, &h, &tail) == 2 && w >= 16 && h >= 16 &&
-        w <= 8192 && h <= 8192) {
+    if (x != std::string_view::npos && window_side(size.substr(0, x), w) &&
+        window_side(size.substr(x + 1), h)) {
       cfg.width = w;
       cfg.height = h;
     } else {
@@ -49,13 +66,29 @@ bool App::open(const WindowConfig& cfg) {
   return renderer_.init();
 }
 
+void App::watch_signals() {
+  struct sigaction sa {};
+  sa.sa_handler = on_signal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+}
+
+void App::quit_on_signal() {
+  if (!g_signal || tree_->quit_requested()) return;
+  log("QUIT signal=", static_cast<int>(g_signal), " frame=", tree_->frame_count());
+  tree_->quit(0);
+}
+
 int App::run(std::unique_ptr<Node> first_scene) {
+  watch_signals();  // after SDL's own handlers, which would only post a quit event
   tree_->change_scene(std::move(first_scene));
   double last = now_seconds();
   fps_window_start_ = last;
   bool first_frame_logged = false;
   while (!tree_->quit_requested()) {
     pump_events();
+    quit_on_signal();
     if (tree_->quit_requested()) break;
     double now = now_seconds();
     double dt = std::min(now - last, MAX_FRAME_DT);

@@ -20,7 +20,8 @@ class App {
 
   // Opens the window (size from --window=WxH when given) and the renderer.
   bool open(const WindowConfig& cfg);
-  // Runs frames until the tree asks to quit; returns the exit code.
+  // Runs frames until the tree asks to quit; returns the exit code. SIGTERM and SIGINT end
+  // the run at the next frame with status 0, through the same teardown as a normal quit.
   int run(std::unique_ptr<Node> first_scene);
 
   SceneTree& tree() { return *tree_; }
@@ -38,6 +39,8 @@ class App {
   Image take_capture() { return std::move(captured_); }
 
  private:
+  void watch_signals();
+  void quit_on_signal();
   void pump_events();
   void draw_frame();
   void count_frame(double now);

@@ -9,21 +9,26 @@
 #include <tiny_gltf.h>
 #pragma GCC diagnostic pop
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <map>
 #include <type_traits>
 
 #include "engine/assets/gltf.h"
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 
 namespace eng {
 
 namespace {
+
+// A model or clip file larger than this is not one of ours.
+constexpr size_t MAX_GLTF_BYTES = 256u << 20;
 
 // Pictures decoded while tinygltf reads the file, by image index.
 struct DecodedImages {
@@ -120,15 +125,23 @@ class Reader {
     global_.assign(count, glm::mat4(1.0f));
     order_.clear();
     for (int i = 0; i < count; ++i)
-      if (parent_[i] < 0) visit(i, glm::mat4(1.0f));
+      if (parent_[i] < 0) visit(i);
     if (static_cast<int>(order_.size()) != count) return fail("the node tree has a cycle");
     return true;
   }
 
-  void visit(int node, const glm::mat4& above) {
-    global_[node] = above * node_matrix(m_.nodes[node]);
-    order_.push_back(node);
-    for (int c : m_.nodes[node].children) visit(c, global_[node]);
+  // Depth first with an explicit stack: a hostile file may chain nodes very deep.
+  void visit(int root) {
+    std::vector<int> stack{root};
+    while (!stack.empty()) {
+      const int node = stack.back();
+      stack.pop_back();
+      const glm::mat4 above = parent_[node] >= 0 ? global_[parent_[node]] : glm::mat4(1.0f);
+      global_[node] = above * node_matrix(m_.nodes[node]);
+      order_.push_back(node);
+      const std::vector<int>& kids = m_.nodes[node].children;
+      for (auto c = kids.rbegin(); c != kids.rend(); ++c) stack.push_back(*c);
+    }
   }
 
   std::string node_name(int node) const {
@@ -467,6 +480,34 @@ bool ends_with_lower(const std::string& path, const std::string& ext) {
   return tail == ext;
 }
 
+// Files a glTF scene names (external buffers) are read through the same bounded reader.
+bool bounded_file_exists(const std::string& path, void*) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string same_path(const std::string& path, void*) { return path; }
+
+bool bounded_read(std::vector<unsigned char>* out, std::string* err, const std::string& path, void*) {
+  FileRead file = read_regular_file(path, MAX_GLTF_BYTES);
+  if (!file.ok()) {
+    if (err) *err += "file " + path + " " + file.why + "; ";
+    return false;
+  }
+  out->assign(file.bytes.begin(), file.bytes.end());
+  return true;
+}
+
+bool refuse_write(std::string* err, const std::string&, const std::vector<unsigned char>&, void*) {
+  if (err) *err += "writing is not done here; ";
+  return false;
+}
+
+std::string folder_of(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
 std::optional<GltfScene> no_load(const std::string& path, const std::string& why) {
   log("GLTF noload ", path, " ", why);
   return std::nullopt;
@@ -475,8 +516,14 @@ std::optional<GltfScene> no_load(const std::string& path, const std::string& why
 }  // namespace
 
 std::optional<GltfScene> load_gltf(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return no_load(path, "missing file");
+  FileRead file = read_regular_file(path, MAX_GLTF_BYTES);
+  if (!file.ok()) return no_load(path, file.status == ReadStatus::Missing ? "missing file" : file.why);
+  return parse_gltf(file.bytes, ends_with_lower(path, ".gltf"), folder_of(path), path);
+}
+
+std::optional<GltfScene> parse_gltf(const std::string& bytes, bool ascii, const std::string& base_dir,
+                                    const std::string& path) {
+  if (bytes.size() > MAX_GLTF_BYTES) return no_load(path, "too large");
   tinygltf::Model model;
   DecodedImages pictures;
   std::string err, warn;
@@ -484,8 +531,12 @@ std::optional<GltfScene> load_gltf(const std::string& path) {
   try {
     tinygltf::TinyGLTF io;
     io.SetImageLoader(decode_image, &pictures);
-    parsed = ends_with_lower(path, ".gltf") ? io.LoadASCIIFromFile(&model, &err, &warn, path)
-                                            : io.LoadBinaryFromFile(&model, &err, &warn, path);
+    io.SetFsCallbacks({bounded_file_exists, same_path, bounded_read, refuse_write, nullptr});
+    const unsigned size = static_cast<unsigned>(bytes.size());
+    parsed =
+        ascii ? io.LoadASCIIFromString(&model, &err, &warn, bytes.data(), size, base_dir)
+              : io.LoadBinaryFromMemory(&model, &err, &warn,
+                                        reinterpret_cast<const unsigned char*>(bytes.data()), size, base_dir);
   } catch (const std::exception& e) {
     err = e.what();
   }

@@ -45,6 +45,11 @@ struct GltfScene {
 
 // Reads a .glb (or .gltf) file. Logs "GLTF noload <path> <reason>" and returns nullopt when the
 // file is missing, is not glTF, or holds data that points outside its buffers.
+// Only regular files are read, and only up to a size limit.
 std::optional<GltfScene> load_gltf(const std::string& path);
+// The same from bytes in memory (ascii: a .gltf text); base_dir resolves external buffers and
+// path names the source in log lines.
+std::optional<GltfScene> parse_gltf(const std::string& bytes, bool ascii, const std::string& base_dir,
+                                    const std::string& path);
 
 }  // namespace eng

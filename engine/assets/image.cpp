@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -11,6 +10,8 @@
 #include <stb_image_write.h>
 
 #include "engine/core/check.h"
+#include "engine/core/file_read.h"
+#include "engine/core/file_write.h"
 #include "engine/core/log.h"
 
 namespace eng {
@@ -27,15 +28,128 @@ Image from_stb(void* pixels, int w, int h, int ch, bool hdr) {
   return img;
 }
 
+// Whole files larger than this are not pictures of ours.
+constexpr size_t MAX_FILE_BYTES = 64u << 20;
+// A decoded picture may take at most this much memory.
+constexpr uint64_t MAX_DECODED_BYTES = 256u << 20;
+
+// The Radiance header's lines up to the resolution line, as stb reads them; the offset of the
+// first pixel byte and the size, or false when the header is not complete.
+bool hdr_header(const uint8_t* b, size_t size, size_t& data, long& w, long& h) {
+  size_t p = 0;
+  auto next_line = [&](std::string& line) {
+    const uint8_t* nl = static_cast<const uint8_t*>(std::memchr(b + p, '\n', size - p));
+    if (!nl) return false;
+    line.assign(reinterpret_cast<const char*>(b + p), nl - (b + p));
+    p = static_cast<size_t>(nl - b) + 1;
+    return true;
+  };
+  std::string line;
+  if (!next_line(line) || (line != "#?RADIANCE" && line != "#?RGBE")) return false;
+  do {
+    if (!next_line(line)) return false;
+  } while (!line.empty());
+  if (!next_line(line) || line.rfind("-Y ", 0) != 0) return false;
+  char* end = nullptr;
+  h = std::strtol(line.c_str() + 3, &end, 10);
+  while (*end == ' ') ++end;
+  if (std::strncmp(end, "+X ", 3) != 0) return false;
+  w = std::strtol(end + 3, nullptr, 10);
+  data = p;
+  return true;
+}
+
+// Walks the run-length scanlines without decoding: stb's HDR reader loops forever on a zero
+// count, which a short or hostile file supplies, so only complete, well-formed streams pass.
+bool hdr_stream_complete(const uint8_t* b, size_t size) {
+  size_t p = 0;
+  long w = 0, h = 0;
+  if (!hdr_header(b, size, p, w, h) || w <= 0 || h <= 0 || w > STBI_MAX_DIMENSIONS || h > STBI_MAX_DIMENSIONS)
+    return false;
+  const uint64_t flat_bytes = static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * 4;
+  if (w < 8 || w >= 32768) return size - p >= flat_bytes;
+  for (long j = 0; j < h; ++j) {
+    if (size - p < 4) return false;
+    if (b[p] != 2 || b[p + 1] != 2 || (b[p + 2] & 0x80)) return size - p >= flat_bytes;  // flat pixels
+    if (((b[p + 2] << 8) | b[p + 3]) != w) return false;
+    p += 4;
+    for (int k = 0; k < 4; ++k) {
+      for (long i = 0; i < w;) {
+        if (p >= size) return false;
+        const unsigned count = b[p++];
+        if (count > 128) {
+          if (count - 128 > static_cast<unsigned long>(w - i) || p >= size) return false;
+          ++p;
+          i += count - 128;
+        } else {
+          if (count == 0 || count > static_cast<unsigned long>(w - i) || size - p < count) return false;
+          p += count;
+          i += count;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+// Walks a JPEG's marker segments: Debian's stb writes past its Huffman tables when a table
+// declares more than 256 codes, so such files (and cut-off table segments) are refused.
+bool jpeg_tables_sane(const uint8_t* b, size_t size) {
+  if (size < 2 || b[0] != 0xFF) return true;  // not a JPEG (stb skips fill bytes before SOI)
+  for (size_t p = 0; p + 1 < size;) {
+    const uint8_t m = b[p + 1];
+    if (b[p] != 0xFF || m == 0xFF) {  // entropy-coded data, junk or fill bytes
+      ++p;
+      continue;
+    }
+    if (m == 0x00 || m == 0x01 || m == 0xD8 || (m >= 0xD0 && m <= 0xD7)) {  // no length
+      p += 2;
+      continue;
+    }
+    if (m == 0xD9) return true;
+    if (p + 4 > size) return false;
+    const size_t len = (static_cast<size_t>(b[p + 2]) << 8) | b[p + 3];
+    if (len < 2 || p + 2 + len > size) return false;
+    if (m == 0xC4) {
+      for (size_t i = p + 4, end = p + 2 + len; i < end;) {
+        if (i + 17 > end) return false;
+        size_t codes = 0;
+        for (int k = 1; k <= 16; ++k) codes += b[i + k];
+        if (codes > 256) return false;
+        i += 17 + codes;
+      }
+    }
+    p += 2 + len;
+  }
+  return true;
+}
+
+void append_bytes(void* context, void* data, int size) {
+  static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+}
+
+// Writes encoded bytes whole (or not at all); false with "IMAGE nosave <path> <why>".
+bool saved(const std::string& path, const std::string& bytes, std::string why) {
+  if (why.empty() && bytes.empty()) why = "nothing encoded";
+  if (why.empty() && write_file_replacing(path, bytes, why)) return true;
+  log("IMAGE nosave ", path, " ", why);
+  return false;
+}
+
 std::optional<Image> decode(stbi_uc const* bytes, int size) {
   int w = 0, h = 0, n = 0;
-  if (stbi_is_hdr_from_memory(bytes, size)) {
+  const bool hdr = stbi_is_hdr_from_memory(bytes, size);
+  if (hdr && !hdr_stream_complete(bytes, static_cast<size_t>(size))) return std::nullopt;
+  if (!jpeg_tables_sane(bytes, static_cast<size_t>(size))) return std::nullopt;
+  if (!stbi_info_from_memory(bytes, size, &w, &h, &n) || w <= 0 || h <= 0) return std::nullopt;
+  const int want = hdr ? 3 : n == 1 ? 1 : n == 3 ? 3 : 4;  // grey+alpha widens to RGBA
+  const uint64_t decoded = static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * want * (hdr ? 4 : 1);
+  if (decoded > MAX_DECODED_BYTES) return std::nullopt;
+  if (hdr) {
     float* px = stbi_loadf_from_memory(bytes, size, &w, &h, &n, 3);
     if (!px) return std::nullopt;
     return from_stb(px, w, h, 3, true);
   }
-  if (!stbi_info_from_memory(bytes, size, &w, &h, &n)) return std::nullopt;
-  int want = n == 1 ? 1 : n == 3 ? 3 : 4;  // grey+alpha widens to RGBA
   stbi_uc* px = stbi_load_from_memory(bytes, size, &w, &h, &n, want);
   if (!px) return std::nullopt;
   return from_stb(px, w, h, want, false);
@@ -104,21 +218,11 @@ void Image::fill(const glm::vec4& c) {
 }
 
 std::optional<Image> Image::load(const std::string& path) {
-  std::error_code ec;
-  FILE* f = std::filesystem::is_regular_file(path, ec) ? std::fopen(path.c_str(), "rb") : nullptr;
-  std::vector<uint8_t> bytes;
-  if (f) {
-    std::fseek(f, 0, SEEK_END);
-    long n = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
-    if (n > 0) {
-      bytes.resize(static_cast<size_t>(n));
-      if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) bytes.clear();
-    }
-    std::fclose(f);
-  }
-  std::optional<Image> img = bytes.empty() ? std::nullopt : load_from_memory(bytes.data(), bytes.size());
-  if (!img) log("IMAGE noload ", path);
+  FileRead file = read_regular_file(path, MAX_FILE_BYTES);
+  std::optional<Image> img;
+  if (file.ok())
+    img = load_from_memory(reinterpret_cast<const uint8_t*>(file.bytes.data()), file.bytes.size());
+  if (!img) log("IMAGE noload ", path, file.ok() ? "" : " ", file.why);
   return img;
 }
 
@@ -128,35 +232,30 @@ std::optional<Image> Image::load_from_memory(const uint8_t* bytes, size_t size) 
 }
 
 bool Image::save_png(const std::string& path) const {
-  bool ok = false;
-  if (!empty()) {
-    Image out = is_float() ? converted(format_ == Format::RGBF ? Format::RGB8 : Format::RGBA8) : *this;
-    ok = stbi_write_png(path.c_str(), width_, height_, out.channels(), out.data(), width_ * out.channels()) !=
-         0;
-  }
-  if (!ok) log("IMAGE nosave ", path);
-  return ok;
+  if (empty()) return saved(path, "", "empty image");
+  Image out = is_float() ? converted(format_ == Format::RGBF ? Format::RGB8 : Format::RGBA8) : *this;
+  std::string bytes;
+  int ok = stbi_write_png_to_func(append_bytes, &bytes, width_, height_, out.channels(), out.data(),
+                                  width_ * out.channels());
+  return saved(path, bytes, ok ? "" : "encode failed");
 }
 
 bool Image::save_jpg(const std::string& path, int quality) const {
-  bool ok = false;
-  if (!empty()) {
-    Image out = converted(format_ == Format::L8 ? Format::L8 : Format::RGB8);
-    ok = stbi_write_jpg(path.c_str(), width_, height_, out.channels(), out.data(),
-                        std::clamp(quality, 1, 100)) != 0;
-  }
-  if (!ok) log("IMAGE nosave ", path);
-  return ok;
+  if (empty()) return saved(path, "", "empty image");
+  Image out = converted(format_ == Format::L8 ? Format::L8 : Format::RGB8);
+  std::string bytes;
+  int ok = stbi_write_jpg_to_func(append_bytes, &bytes, width_, height_, out.channels(), out.data(),
+                                  std::clamp(quality, 1, 100));
+  return saved(path, bytes, ok ? "" : "encode failed");
 }
 
 bool Image::save_hdr(const std::string& path) const {
-  bool ok = false;
-  if (!empty()) {
-    Image out = converted(Format::RGBF);
-    ok = stbi_write_hdr(path.c_str(), width_, height_, 3, reinterpret_cast<const float*>(out.data())) != 0;
-  }
-  if (!ok) log("IMAGE nosave ", path);
-  return ok;
+  if (empty()) return saved(path, "", "empty image");
+  Image out = converted(Format::RGBF);
+  std::string bytes;
+  int ok = stbi_write_hdr_to_func(append_bytes, &bytes, width_, height_, 3,
+                                  reinterpret_cast<const float*>(out.data()));
+  return saved(path, bytes, ok ? "" : "encode failed");
 }
 
 void Image::flip_y() {

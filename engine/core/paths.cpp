@@ -113,8 +113,8 @@ bool append_line(const std::string& path, std::string_view text) {
   line += '\n';
   // One write so concurrent appenders never split a line.
   ssize_t n = write(fd, line.data(), line.size());
-  close(fd);
-  if (n != static_cast<ssize_t>(line.size())) {
+  const bool closed = close(fd) == 0;
+  if (n != static_cast<ssize_t>(line.size()) || !closed) {
     log("APPEND failed ", path);
     return false;
   }

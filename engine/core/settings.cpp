@@ -1,14 +1,20 @@
 #include "engine/core/settings.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/file_read.h"
+#include "engine/core/file_write.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 
@@ -16,8 +22,10 @@ namespace eng {
 
 namespace {
 
-// A settings file is a few hundred bytes; anything this large is not one of ours.
-constexpr size_t MAX_FILE_BYTES = 16 * 1024 * 1024;
+// Damaged lines logged one by one before the rest are only counted.
+constexpr int MAX_SKIP_LINES_LOGGED = 20;
+// Backups of damaged files kept beside the file.
+constexpr int KEEP_BACKUPS = 3;
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -25,14 +33,40 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-bool valid_section_name(std::string_view s) {
-  return s == trim(s) && s.find_first_of("[]\n\r\"") == std::string_view::npos &&
-         s.find('\0') == std::string_view::npos;
+// Well-formed UTF-8 without overlong forms, surrogates or NULs.
+bool valid_utf8(std::string_view s) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  for (size_t i = 0, n = s.size(); i < n;) {
+    const unsigned c = p[i];
+    if (c == 0) return false;
+    const int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + len > n) return false;
+    uint32_t cp = len == 1 ? c : c & (0x7F >> len);
+    for (int k = 1; k < len; ++k) {
+      if ((p[i + k] & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (p[i + k] & 0x3F);
+    }
+    static constexpr uint32_t MIN_CP[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < MIN_CP[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += len;
+  }
+  return true;
 }
 
+bool has_control(std::string_view s) {
+  return std::any_of(s.begin(), s.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
+bool valid_section_name(std::string_view s) {
+  return s == trim(s) && s.find_first_of("[]\"") == std::string_view::npos && !has_control(s);
+}
+
+// A key must read back as itself: not a comment, not a byte-order mark, no line structure.
 bool valid_key(std::string_view k) {
   return !k.empty() && k == trim(k) && k.front() != ';' && k.front() != '#' &&
-         k.find_first_of("=[]\n\r\"") == std::string_view::npos && k.find('\0') == std::string_view::npos;
+         k.substr(0, 3) != "\xEF\xBB\xBF" && k.find_first_of("=[]\"") == std::string_view::npos &&
+         !has_control(k);
 }
 
 std::string quote(const std::string& s) {
@@ -147,45 +181,83 @@ bool parse_value(std::string_view s, ConfigValue& out) {
   return false;
 }
 
-bool read_whole(int fd, std::string& out) {
-  char buf[4096];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    out.append(buf, static_cast<size_t>(n));
-    if (out.size() > MAX_FILE_BYTES) return false;
-  }
-}
-
-bool write_all(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 std::string folder_of(const std::string& path) {
   auto slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string name_of(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a chain of symlinks ends at (the path itself when it is no link).
+std::string resolve_links(std::string path) {
+  for (int hops = 0; hops < 16; ++hops) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::string to(static_cast<size_t>(PATH_MAX), '\0');
+    ssize_t n = readlink(path.c_str(), to.data(), to.size());
+    if (n <= 0) return path;
+    to.resize(static_cast<size_t>(n));
+    path = to.front() == '/' ? to : folder_of(path) + "/" + to;
+  }
+  return path;
+}
+
+void sync_folder(const std::string& folder) {
+  int dir_fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd < 0) return;
+  fsync(dir_fd);
+  close(dir_fd);
+}
+
+// Names in folder that are prefix followed by a decimal number, with that number.
+std::vector<std::pair<long, std::string>> numbered_names(const std::string& folder,
+                                                         const std::string& prefix) {
+  std::vector<std::pair<long, std::string>> out;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return out;
+  while (const dirent* e = readdir(dir)) {
+    std::string_view name = e->d_name;
+    if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) continue;
+    int64_t n = 0;
+    if (parse_int(name.substr(prefix.size()), n) && n >= 0 && n <= INT32_MAX)
+      out.emplace_back(static_cast<long>(n), std::string(name));
+  }
+  closedir(dir);
+  return out;
+}
+
+bool is_regular(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Drops the oldest regular backups beyond KEEP_BACKUPS.
+void prune_backups(const std::string& path) {
+  const std::string folder = folder_of(path), base = name_of(path) + ".bad";
+  std::vector<std::pair<long, std::string>> found = numbered_names(folder, base + ".");
+  if (is_regular(path + ".bad")) found.emplace_back(0, base);
+  std::erase_if(found, [&](const auto& f) { return !is_regular(folder + "/" + f.second); });
+  std::sort(found.begin(), found.end());
+  for (size_t i = 0; i + KEEP_BACKUPS < found.size(); ++i) {
+    if (unlink((folder + "/" + found[i].second).c_str()) == 0)
+      log("CONFIG backup_dropped ", folder, "/", found[i].second);
+  }
+}
+
 }  // namespace
 
-bool ConfigFile::parse(const std::string& text, int& bad_line) {
-  std::string_view rest = text;
+int ConfigFile::parse_text(std::string_view rest, const std::string& where) {
+  clear();
   if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
   Section* current = nullptr;
-  int line_no = 0;
-  auto fail = [&] {
-    bad_line = line_no;
-    return false;
+  bool lost = false;  // after a broken header the keys belong to no section we know
+  int line_no = 0, skipped = 0;
+  auto skip = [&] {
+    if (++skipped <= MAX_SKIP_LINES_LOGGED) log("CONFIG damaged ", where, " line ", line_no, " skipped");
   };
   while (!rest.empty()) {
     ++line_no;
@@ -195,51 +267,61 @@ bool ConfigFile::parse(const std::string& text, int& bad_line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     line = trim(line);
     if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+    if (!valid_utf8(line)) {
+      if (line.front() == '[') lost = true;
+      skip();
+      continue;
+    }
     if (line.front() == '[') {
       std::string_view name = line.substr(1);
-      if (name.empty() || name.back() != ']') return fail();
-      name.remove_suffix(1);
-      if (!valid_section_name(name)) return fail();
-      current = &section_for(std::string(name));
+      lost = name.empty() || name.back() != ']' || !valid_section_name(name.substr(0, name.size() - 1));
+      if (lost) {
+        skip();
+        continue;
+      }
+      current = &section_for(std::string(name.substr(0, name.size() - 1)));
       continue;
     }
     auto eq = line.find('=');
-    if (eq == std::string_view::npos) return fail();
     std::string_view key = trim(line.substr(0, eq));
     ConfigValue value;
-    if (!valid_key(key) || !parse_value(trim(line.substr(eq + 1)), value)) return fail();
+    if (lost || eq == std::string_view::npos || !valid_key(key) ||
+        !parse_value(trim(line.substr(eq + 1)), value)) {
+      skip();
+      continue;
+    }
     if (!current) current = &section_for("");  // keys before any header
-    std::string k(key);
-    bool replaced = false;
-    for (auto& e : current->entries)
-      if (e.first == k) e.second = value, replaced = true;
-    if (!replaced) current->entries.emplace_back(std::move(k), std::move(value));
+    put(*current, std::string(key), std::move(value));
   }
-  return true;
+  if (skipped > MAX_SKIP_LINES_LOGGED)
+    log("CONFIG damaged ", where, " more_lines_skipped=", skipped - MAX_SKIP_LINES_LOGGED);
+  return skipped;
+}
+
+ConfigRead ConfigFile::read(const std::string& path) {
+  clear();
+  FileRead file = read_regular_file(path, MAX_FILE_BYTES);
+  if (file.status == ReadStatus::Missing) return ConfigRead::Missing;
+  if (!file.ok()) {
+    log("CONFIG refused ", path, " ", file.why, ", using defaults");
+    return ConfigRead::Refused;
+  }
+  const int skipped = parse_text(file.bytes, path);
+  if (skipped == 0) return ConfigRead::Clean;
+  size_t kept = 0;
+  for (const Section& s : sections_) kept += s.entries.size();
+  log("CONFIG salvaged ", path, " keys=", kept, " skipped_lines=", skipped);
+  return ConfigRead::Salvaged;
 }
 
 bool ConfigFile::load(const std::string& path) {
+  ConfigRead r = read(path);
+  return r == ConfigRead::Clean || r == ConfigRead::Salvaged;
+}
+
+void ConfigFile::clear() {
   sections_.clear();
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno != ENOENT) log("CONFIG unreadable ", path, " ", std::strerror(errno));
-    return false;
-  }
-  std::string text;
-  bool read_ok = read_whole(fd, text);
-  int read_errno = errno;
-  close(fd);
-  if (!read_ok) {
-    log("CONFIG unreadable ", path, " ", std::strerror(read_errno));
-    return false;
-  }
-  int bad_line = 0;
-  if (!parse(text, bad_line)) {
-    sections_.clear();
-    log("CONFIG damaged ", path, " line ", bad_line);
-    return false;
-  }
-  return true;
+  section_index_.clear();
 }
 
 std::string ConfigFile::to_text() const {
@@ -260,47 +342,46 @@ std::string ConfigFile::to_text() const {
 }
 
 bool ConfigFile::save(const std::string& path) const {
-  std::string folder = folder_of(path);
+  const std::string target = resolve_links(path);
+  struct stat st {};
+  if (lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    log("CONFIG save failed ", path, " not a regular file");
+    return false;
+  }
+  std::string folder = folder_of(target);
   if (!ensure_dir(folder)) {
     log("CONFIG save failed ", path, " no folder");
     return false;
   }
-  std::string tmp = path + ".tmp" + std::to_string(getpid());
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    log("CONFIG save failed ", path, " ", std::strerror(errno));
+  std::string why;
+  if (!write_file_replacing(target, to_text(), why)) {
+    log("CONFIG save failed ", path, " ", why);
     return false;
   }
-  bool ok = write_all(fd, to_text()) && fsync(fd) == 0;
-  ok = (close(fd) == 0) && ok;
-  if (!ok || rename(tmp.c_str(), path.c_str()) != 0) {
-    log("CONFIG save failed ", path, " ", std::strerror(errno));
-    unlink(tmp.c_str());
-    return false;
-  }
-  // Make the rename itself durable.
-  int dir_fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd >= 0) {
-    fsync(dir_fd);
-    close(dir_fd);
-  }
+  sync_folder(folder);  // makes the rename itself durable
   return true;
 }
 
 const ConfigValue* ConfigFile::find(const std::string& section, const std::string& key) const {
-  for (const auto& s : sections_) {
-    if (s.name != section) continue;
-    for (const auto& e : s.entries)
-      if (e.first == key) return &e.second;
-  }
-  return nullptr;
+  auto s = section_index_.find(section);
+  if (s == section_index_.end()) return nullptr;
+  const Section& sec = sections_[s->second];
+  auto e = sec.index.find(key);
+  return e == sec.index.end() ? nullptr : &sec.entries[e->second].second;
 }
 
 ConfigFile::Section& ConfigFile::section_for(const std::string& name) {
-  for (auto& s : sections_)
-    if (s.name == name) return s;
-  sections_.push_back({name, {}});
-  return sections_.back();
+  auto [it, fresh] = section_index_.try_emplace(name, sections_.size());
+  if (fresh) sections_.push_back({name, {}, {}});
+  return sections_[it->second];
+}
+
+void ConfigFile::put(Section& s, std::string key, ConfigValue value) {
+  auto [it, fresh] = s.index.try_emplace(key, s.entries.size());
+  if (fresh)
+    s.entries.emplace_back(std::move(key), std::move(value));
+  else
+    s.entries[it->second].second = std::move(value);
 }
 
 bool ConfigFile::has_section_key(const std::string& section, const std::string& key) const {
@@ -331,26 +412,36 @@ std::string ConfigFile::get_string(const std::string& section, const std::string
   return def;
 }
 
+int64_t ConfigFile::get_int_in(const std::string& section, const std::string& key, int64_t def, int64_t lo,
+                               int64_t hi) const {
+  const int64_t v = get_int(section, key, def);
+  if (v >= lo && v <= hi) return v;
+  std::string stored = has_section_key(section, key) ? value_text(*find(section, key)) : std::to_string(v);
+  log("CONFIG out_of_range [", section, "] ", key, "=", stored, " used=", def);
+  return def;
+}
+
 void ConfigFile::set_value(const std::string& section, const std::string& key, const ConfigValue& value) {
   if (!valid_section_name(section) || !valid_key(key)) {
     log("CONFIG refused key [", section, "] ", key);
     return;
   }
-  Section& s = section_for(section);
-  for (auto& e : s.entries)
-    if (e.first == key) {
-      e.second = value;
-      return;
-    }
-  s.entries.emplace_back(key, value);
+  put(section_for(section), key, value);
 }
 
 void ConfigFile::erase_section_key(const std::string& section, const std::string& key) {
-  for (auto& s : sections_) {
-    if (s.name != section) continue;
-    std::erase_if(s.entries, [&](const auto& e) { return e.first == key; });
-  }
-  std::erase_if(sections_, [](const Section& s) { return s.entries.empty(); });
+  auto s = section_index_.find(section);
+  if (s == section_index_.end()) return;
+  Section& sec = sections_[s->second];
+  auto e = sec.index.find(key);
+  if (e == sec.index.end()) return;
+  sec.entries.erase(sec.entries.begin() + static_cast<std::ptrdiff_t>(e->second));
+  sec.index.clear();
+  for (size_t i = 0; i < sec.entries.size(); ++i) sec.index[sec.entries[i].first] = i;
+  if (!sec.entries.empty()) return;
+  sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(s->second));
+  section_index_.clear();
+  for (size_t i = 0; i < sections_.size(); ++i) section_index_[sections_[i].name] = i;
 }
 
 std::vector<std::string> ConfigFile::sections() const {
@@ -366,6 +457,69 @@ std::vector<std::string> ConfigFile::keys(const std::string& section) const {
     if (s.name == section)
       for (const auto& e : s.entries) out.push_back(e.first);
   return out;
+}
+
+void clean_stale_temps(const std::string& path) {
+  std::vector<std::string> files = {path};
+  if (std::string target = resolve_links(path); target != path) files.push_back(target);
+  for (const std::string& file : files) {
+    const std::string folder = folder_of(file);
+    for (const auto& [pid, name] : numbered_names(folder, name_of(file) + ".tmp")) {
+      const bool alive = pid != getpid() && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+      if (alive || !is_regular(folder + "/" + name)) continue;
+      if (unlink((folder + "/" + name).c_str()) == 0) log("CONFIG removed_stale ", folder, "/", name);
+    }
+  }
+}
+
+std::optional<std::string> back_up(const std::string& path) {
+  auto fail = [&](const std::string& why) {
+    log("CONFIG backup_failed ", path, " ", why);
+    return std::nullopt;
+  };
+  FileRead original = read_regular_file(path, ConfigFile::MAX_FILE_BYTES * 16);
+  if (!original.ok()) return fail(original.why);
+  long next = 0;
+  for (const auto& used : numbered_names(folder_of(path), name_of(path) + ".bad."))
+    next = std::max(next, used.first + 1);
+  for (int tries = 0; tries < 16; ++tries, ++next) {
+    const std::string name = next == 0 ? path + ".bad" : path + ".bad." + std::to_string(next);
+    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST) continue;  // never overwrite an older backup (or anything else)
+    if (fd < 0) return fail(name + " " + std::strerror(errno));
+    bool ok = write_all(fd, original.bytes) && fsync(fd) == 0;
+    const int write_errno = errno;
+    ok = close(fd) == 0 && ok;
+    FileRead copy = read_regular_file(name, original.bytes.size());
+    if (!ok || !copy.ok() || copy.bytes != original.bytes) {
+      unlink(name.c_str());
+      return fail(name + " " + (ok ? "does not read back the same" : std::strerror(write_errno)));
+    }
+    sync_folder(folder_of(path));
+    prune_backups(path);
+    return name;
+  }
+  return fail("no free backup name");
+}
+
+bool rewrite(const std::string& path, const std::function<void(ConfigFile&)>& change) {
+  ConfigFile cfg;
+  const ConfigRead got = cfg.read(path);
+  if (got == ConfigRead::Salvaged || got == ConfigRead::Refused) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      log("CONFIG not_saved ", path, " not a regular file");
+      return false;
+    }
+    std::optional<std::string> kept = back_up(path);
+    if (!kept) {
+      log("CONFIG not_saved ", path, " the damaged file stays until a backup is written");
+      return false;
+    }
+    log("CONFIG damaged ", path, " kept_as=", *kept);
+  }
+  change(cfg);
+  return cfg.save(path);
 }
 
 }  // namespace eng

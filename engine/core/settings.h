@@ -8,7 +8,10 @@
 // read-modify-write changes only the lines it means to.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -17,18 +20,37 @@ namespace eng {
 
 using ConfigValue = std::variant<int64_t, double, bool, std::string>;
 
+enum class ConfigRead {
+  Clean,     // every line parsed
+  Salvaged,  // some lines were malformed and skipped, each with a log line
+  Missing,   // no file
+  Refused,   // not a regular file, too large or unreadable: nothing read, with a log line
+};
+
 class ConfigFile {
  public:
-  // Replaces the contents with the file's. False, leaving the config empty, when the file is
-  // missing, unreadable or damaged (any line that does not parse).
+  // A settings file is a few hundred bytes (a few MB with progress); larger ones are refused.
+  static constexpr size_t MAX_FILE_BYTES = 4u << 20;
+
+  // Replaces the contents with every well-formed key of the file; never blocks on a FIFO.
+  ConfigRead read(const std::string& path);
+  // read() that tells whether anything was read (clean or salvaged).
   bool load(const std::string& path);
-  // Writes the whole config through a temporary file and a rename, creating the folder.
+  // Replaces the contents with the keys of a text in the file's form; lines that do not parse
+  // are skipped and counted. `where` names the source in log lines.
+  int parse_text(std::string_view text, const std::string& where);
+  // Writes the whole config through a temporary file beside the real file and a rename over
+  // it (through a symlink to its target), creating the folder. Refuses to replace anything
+  // that is not a regular file.
   bool save(const std::string& path) const;
 
   bool has_section_key(const std::string& section, const std::string& key) const;
   ConfigValue get_value(const std::string& section, const std::string& key, const ConfigValue& def) const;
   // Integers, or texts holding an integer; anything else gives def.
   int64_t get_int(const std::string& section, const std::string& key, int64_t def) const;
+  // get_int limited to lo..hi: a value outside gives def and a log line.
+  int64_t get_int_in(const std::string& section, const std::string& key, int64_t def, int64_t lo,
+                     int64_t hi) const;
   // Texts, or integers as decimal text; anything else gives def.
   std::string get_string(const std::string& section, const std::string& key, const std::string& def) const;
 
@@ -46,12 +68,28 @@ class ConfigFile {
   struct Section {
     std::string name;
     std::vector<std::pair<std::string, ConfigValue>> entries;
+    std::unordered_map<std::string, size_t> index;  // key -> entry
   };
   const ConfigValue* find(const std::string& section, const std::string& key) const;
   Section& section_for(const std::string& name);
-  bool parse(const std::string& text, int& bad_line);
+  void put(Section& s, std::string key, ConfigValue value);
+  void clear();
 
   std::vector<Section> sections_;
+  std::unordered_map<std::string, size_t> section_index_;
 };
+
+// Start-up tidying: removes temporary files that writers of `path` killed mid-write left
+// behind (their process is gone), with a log line each.
+void clean_stale_temps(const std::string& path);
+
+// A verified copy of a damaged settings file under a fresh name beside it ("<path>.bad", then
+// "<path>.bad.1", ...); the newest few copies are kept. The copy's name, or nullopt with a log
+// line when it could not be written and read back identical.
+std::optional<std::string> back_up(const std::string& path);
+
+// Read-modify-write: reads what is readable, backs a damaged file up first (and leaves it
+// untouched when that fails or when it is not a regular file), applies change and saves.
+bool rewrite(const std::string& path, const std::function<void(ConfigFile&)>& change);
 
 }  // namespace eng

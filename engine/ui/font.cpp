@@ -7,11 +7,15 @@
 
 #include <filesystem>
 
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 
 namespace eng {
 
 namespace {
+
+// A font file larger than this is not one of ours.
+constexpr size_t MAX_FONT_BYTES = 32u << 20;
 
 uint32_t next_serial() {
   static uint32_t serial = 0;
@@ -66,8 +70,15 @@ std::shared_ptr<Font> Font::load(const std::string& path) {
     return nullptr;
   }
   f->library_ = lib;
+  FileRead file = read_regular_file(path, MAX_FONT_BYTES);
+  if (!file.ok()) {
+    log("FONT load_failed path=", path, " ", file.why);
+    return nullptr;
+  }
+  f->bytes_ = std::move(file.bytes);
   FT_Face face = nullptr;
-  if (FT_New_Face(lib, path.c_str(), 0, &face) != 0) {
+  if (FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(f->bytes_.data()),
+                         static_cast<FT_Long>(f->bytes_.size()), 0, &face) != 0) {
     log("FONT load_failed path=", path);
     return nullptr;
   }

@@ -44,6 +44,7 @@ class Font {
   void select_size(int pixel_size);
 
   std::string path_;
+  std::string bytes_;        // the font file, which FreeType reads in place
   void* library_ = nullptr;  // FT_Library
   void* face_ = nullptr;     // FT_Face
   void* stroker_ = nullptr;  // FT_Stroker

@@ -88,25 +88,44 @@ TEST_F(ConfigFileTest, ConversionsBetweenIntegersAndTexts) {
   EXPECT_EQ(cfg.get_string("p", "missing", "forest"), "forest");
 }
 
-TEST_F(ConfigFileTest, DamagedFileReadsAsEmpty) {
+TEST_F(ConfigFileTest, DamagedLinesAreSkippedAndEveryWellFormedKeyKept) {
   struct Case {
     const char* text;
     int line;
+    int64_t wood;  // what survives
   };
   for (const Case& c :
-       {Case{"[player]\nwood=3\ngarbage\n", 3}, Case{"[player\nwood=3\n", 1}, Case{"[player]\nwood=3x\n", 2},
-        Case{"[player]\nmap=\"unterminated\n", 2}, Case{"[player]\nmap=forest\n", 2}, Case{"[p]\n=5\n", 2},
-        Case{"[p]\ns=\"bad \\q escape\"\n", 2}, Case{"[p]\ns=\"a\"b\"\n", 2}, Case{"\x01\x02\x03\xff", 1}}) {
+       {Case{"[player]\nwood=3\ngarbage\n", 3, 3}, Case{"[player\nwood=3\n", 1, 0},
+        Case{"[player]\nwood=3x\n", 2, 0}, Case{"[player]\nmap=\"unterminated\nwood=4\n", 2, 4},
+        Case{"[player]\nmap=forest\nwood=5", 2, 5}, Case{"[player]\n=5\nwood=6\n", 2, 6},
+        Case{"[player]\ns=\"bad \\q escape\"\nwood=7\n", 2, 7}, Case{"[player]\ns=\"a\"b\"\nwood=8\n", 2, 8},
+        Case{"\x01\x02\x03\xff", 1, 0}}) {
     write(file("save.cfg"), c.text);
     eng::ConfigFile cfg;
     cfg.set_value("stale", "key", int64_t{1});
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(cfg.load(file("save.cfg"))) << c.text;
+    EXPECT_EQ(cfg.read(file("save.cfg")), eng::ConfigRead::Salvaged) << c.text;
     std::string logged = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(logged, "CONFIG damaged " + file("save.cfg") + " line " + std::to_string(c.line) + "\n");
-    EXPECT_TRUE(cfg.sections().empty()) << c.text;
-    EXPECT_EQ(cfg.get_int("player", "wood", 0), 0);
+    EXPECT_EQ(logged.substr(0, logged.find('\n') + 1),
+              "CONFIG damaged " + file("save.cfg") + " line " + std::to_string(c.line) + " skipped\n");
+    EXPECT_NE(logged.find("CONFIG salvaged " + file("save.cfg")), std::string::npos) << logged;
+    EXPECT_FALSE(cfg.has_section_key("stale", "key")) << c.text;
+    EXPECT_EQ(cfg.get_int("player", "wood", 0), c.wood) << c.text;
   }
+}
+
+// Found by the settings fuzzer: a key led by a byte-order mark read back as a comment.
+TEST_F(ConfigFileTest, KeysThatWouldNotReadBackAreSkipped) {
+  eng::ConfigFile cfg;
+  testing::internal::CaptureStdout();
+  const int skipped = cfg.parse_text("ok=1\r\n\xEF\xBB\xBF; loose=1\nk\x01ey=2\n[s\x7f]\nx=3\n", "text");
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(skipped, 4);  // the broken header hides x=3 as well
+  EXPECT_EQ(cfg.to_text(), "ok=1\n");
+  testing::internal::CaptureStdout();
+  cfg.set_value("", "\xEF\xBB\xBFkey", int64_t{1});
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("CONFIG refused key"), std::string::npos);
+  EXPECT_EQ(cfg.keys(""), std::vector<std::string>{"ok"});
 }
 
 TEST_F(ConfigFileTest, ToleratesCommentsBlankLinesAndWindowsEndings) {

@@ -71,15 +71,25 @@ TEST_F(HudTest, OutOfRangeOrUnownedSavedSkinLeavesSkinZero) {
   EXPECT_EQ(ok.skin_equipped, 3);
 }
 
-TEST_F(HudTest, ADamagedFileReadsAsMissingAndIsKeptAsideBeforeARewrite) {
-  write_save_text("[player]\nwood=5\nthis line is garbage\n");
+TEST_F(HudTest, ADamagedFileIsSalvagedAndKeptAsideBeforeARewrite) {
+  write_save_text("[player]\nwood=5\nthis line is garbage\ncoins=9\n");
   HUD hud;
-  EXPECT_EQ(hud.wood, 0);
+  EXPECT_EQ(hud.wood, 5);
   hud.set_stone(2);
   eng::ConfigFile cfg = saved();
   EXPECT_EQ(cfg.get_int("player", "stone", 0), 2);
-  EXPECT_FALSE(cfg.has_section_key("player", "coins"));
+  EXPECT_EQ(cfg.get_int("player", "wood", 0), 5);
+  EXPECT_EQ(cfg.get_int("player", "coins", 0), 9);
   EXPECT_TRUE(std::filesystem::exists(eng::save_file_path() + ".bad"));
+}
+
+TEST_F(HudTest, SavedNumbersOutsideTheirRangeTakeTheirDefaults) {
+  write_save_text("[player]\nwood=2147483648\nstone=-3\nmoney=77\nbody=4294967297\n");
+  HUD hud;
+  EXPECT_EQ(hud.wood, 0);
+  EXPECT_EQ(hud.stone, 0);
+  EXPECT_EQ(hud.money, 77);
+  EXPECT_EQ(hud.body_sel, -1);
 }
 
 TEST_F(HudTest, SavedBodyOutOfRangeGivesTheDefaultBody) {

@@ -140,8 +140,8 @@ TEST(ProjectLayers, NoIncludePointsUpward) {
 }
 
 TEST(ProjectLayers, EveryFileOfCodeHasALayer) {
-  // Tests, tools and benchmarks sit above every layer and may use any of them.
-  const std::set<std::string> above = {"tests", "tools", "bench", "node_modules"};
+  // Tests, tools, benchmarks and fuzzers sit above every layer and may use any of them.
+  const std::set<std::string> above = {"tests", "tools", "bench", "fuzz", "node_modules"};
   LayerTable table = parse(read(ROOT / "layers.txt"));
   std::string report;
   for (const auto& top : fs::directory_iterator(ROOT)) {

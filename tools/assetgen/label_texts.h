@@ -134,10 +134,14 @@ constexpr const LabelText* find_label_text(std::string_view key) {
   return nullptr;
 }
 
+// Compares texts, not pointers: GCC 12 under UBSan refuses a pointer test in a constant.
+constexpr bool has_label_text(std::string_view key) {
+  return std::any_of(LABEL_TEXTS.begin(), LABEL_TEXTS.end(),
+                     [key](const LabelText& t) { return t.key == key && !t.text.empty(); });
+}
+
 constexpr bool every_label_has_text() {
-  return std::all_of(LABEL_KEYS.begin(), LABEL_KEYS.end(), [](std::string_view k) {
-    return find_label_text(k) && !find_label_text(k)->text.empty();
-  });
+  return std::all_of(LABEL_KEYS.begin(), LABEL_KEYS.end(), has_label_text);
 }
 static_assert(every_label_has_text(), "a label key of asset_table.h has no Arabic text in label_texts.h");
 
