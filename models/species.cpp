@@ -119,18 +119,18 @@ void nakhl(TreeBuilder& t, eng::Pcg32&) {
 struct Look {
   std::string_view key;
   glm::vec3 bark, leaf;
-  float height;
+  double height;
   void (*pieces)(TreeBuilder&, eng::Pcg32&);
 };
 const std::array<Look, 8> LOOKS = {{
-    {"zaytoun", {0.34f, 0.29f, 0.22f}, {0.52f, 0.58f, 0.44f}, 3.0f, zaytoun},
-    {"argan", {0.3f, 0.24f, 0.18f}, {0.22f, 0.3f, 0.18f}, 2.4f, argan},
-    {"fellini", {0.46f, 0.28f, 0.2f}, {0.26f, 0.36f, 0.22f}, 4.2f, fellini},
-    {"arz", {0.32f, 0.26f, 0.22f}, {0.3f, 0.44f, 0.4f}, 5.6f, arz},
-    {"sanawbar", {0.38f, 0.3f, 0.22f}, {0.3f, 0.38f, 0.24f}, 4.4f, sanawbar},
-    {"tin", {0.4f, 0.36f, 0.28f}, {0.3f, 0.42f, 0.22f}, 2.6f, tin},
-    {"kharroub", {0.36f, 0.28f, 0.2f}, {0.18f, 0.26f, 0.16f}, 3.6f, kharroub},
-    {"nakhl", {0.44f, 0.36f, 0.26f}, {0.26f, 0.4f, 0.2f}, 7.2f, nakhl},
+    {"zaytoun", {0.34f, 0.29f, 0.22f}, {0.52f, 0.58f, 0.44f}, 3.0, zaytoun},
+    {"argan", {0.3f, 0.24f, 0.18f}, {0.22f, 0.3f, 0.18f}, 2.4, argan},
+    {"fellini", {0.46f, 0.28f, 0.2f}, {0.26f, 0.36f, 0.22f}, 4.2, fellini},
+    {"arz", {0.32f, 0.26f, 0.22f}, {0.3f, 0.44f, 0.4f}, 5.6, arz},
+    {"sanawbar", {0.38f, 0.3f, 0.22f}, {0.3f, 0.38f, 0.24f}, 4.4, sanawbar},
+    {"tin", {0.4f, 0.36f, 0.28f}, {0.3f, 0.42f, 0.22f}, 2.6, tin},
+    {"kharroub", {0.36f, 0.28f, 0.2f}, {0.18f, 0.26f, 0.16f}, 3.6, kharroub},
+    {"nakhl", {0.44f, 0.36f, 0.26f}, {0.26f, 0.4f, 0.2f}, 7.2, nakhl},
 }};
 
 const Look* look_of(std::string_view key) {
