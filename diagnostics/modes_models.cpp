@@ -83,17 +83,25 @@ class PlateStage {
     for (const auto& c : ui_->children()) c->queue_free();
   }
 
-  // Frames the bounds from direction dir (from the centre toward the camera), filling the
-  // narrower field of view of the portrait screen.
+  // Frames the bounds seen from direction dir (from the centre toward the camera): the box's
+  // corners, measured across and up the view, fill the portrait screen's field of view.
   void frame(const eng::AABB& b, glm::vec3 dir) {
     glm::ivec2 win = eng::window_size();
     float aspect = float(win.x) / float(std::max(1, win.y));
-    float half_v = glm::radians(FOV_DEG) * 0.5f;
-    float half_h = std::atan(std::tan(half_v) * aspect);
-    float radius = glm::length(b.size()) * 0.5f;
-    float dist = radius / std::sin(std::min(half_v, half_h)) * 1.05f;
+    float tan_v = std::tan(glm::radians(FOV_DEG) * 0.5f), tan_h = tan_v * aspect;
+    glm::vec3 back = glm::normalize(dir);
+    glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0, 1, 0), back));
+    glm::vec3 up = glm::cross(back, right);
     glm::vec3 c = b.center();
-    cam_->transform = eng::Transform3D::looking_at(c + glm::normalize(dir) * dist, c);
+    float dist = 0.0f;
+    for (int i = 0; i < 8; ++i) {
+      glm::vec3 corner(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z);
+      glm::vec3 o = corner - c;
+      float ahead = glm::dot(o, back);  // toward the camera
+      dist = std::max(
+          {dist, ahead + std::abs(glm::dot(o, right)) / tan_h, ahead + std::abs(glm::dot(o, up)) / tan_v});
+    }
+    cam_->transform = eng::Transform3D::looking_at(c + back * dist * 1.12f, c);
   }
 
   // The name label image across the top and the live numbers under it.
