@@ -50,8 +50,8 @@ BENCHMARK_CAPTURE(BM_build_species, zaytoun, "zaytoun")->Unit(benchmark::kMicros
 BENCHMARK_CAPTURE(BM_build_species, argan, "argan")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_build_species, nakhl, "nakhl")->Unit(benchmark::kMicrosecond);
 
-// A play frame at the forest start with its chunks built, looking up over the trees: the tree's
-// step and the render, with (1) or without (0) the sky flocks, after 20 s of flocks spawning.
+// A play frame at the forest start with its chunks built, looking up at the nearest flock: the
+// tree's step and the render, with (1) or without (0) the sky flocks, after 20 s of spawning.
 struct FrameBench {
   eng::Window window;
   eng::Renderer renderer;
@@ -60,6 +60,7 @@ struct FrameBench {
   jz::World* world = nullptr;
   jz::Flocks* flocks = nullptr;
   eng::Object3D* player = nullptr;
+  eng::Camera* cam = nullptr;
   bool gl = false;
 
   FrameBench() {
@@ -77,11 +78,23 @@ struct FrameBench {
     glm::vec3 at(120.0f, float(world->ground_at(120, 60)) + 1.0f, 60.0f);
     player->set_global_position(at);
     world->focus.body = player->handle<eng::Object3D>();
-    auto* cam = root->add(std::make_unique<eng::Camera>("BenchCam"));
-    cam->transform = eng::Transform3D::looking_at(at + glm::vec3(0, 2, 6), at + glm::vec3(0, 25, -60));
+    cam = root->add(std::make_unique<eng::Camera>("BenchCam"));
     cam->make_current();
     flocks = root->add(std::make_unique<jz::Flocks>(world));
     for (int i = 0; i < 400; ++i) tree->step(0.05);  // streamed ground, flocks spawned
+  }
+  // From behind the player toward the nearest flock, so that its birds are in the frame.
+  void look_at_flock() {
+    glm::vec3 at = player->global_position(), target = at + glm::vec3(0, 25, -60);
+    float best = 1e9f;
+    flocks->walk([&](eng::Node* n) {
+      if (auto* bird = dynamic_cast<jz::BirdModel*>(n)) {
+        glm::vec3 p = bird->global_position();
+        if (glm::length(p - at) < best) best = glm::length(p - at), target = p;
+      }
+    });
+    glm::vec3 back = glm::normalize(glm::vec3(at.x - target.x, 0, at.z - target.z));
+    cam->transform = eng::Transform3D::looking_at(at + back * 6.0f + glm::vec3(0, 2, 0), target);
   }
   static FrameBench& get() {
     static FrameBench b;
@@ -97,12 +110,24 @@ void BM_play_frame(benchmark::State& state) {
   static std::unique_ptr<eng::Node> aside;
   if (!with && !aside) aside = b.root->remove_child(b.flocks);
   if (with && aside) b.root->add_child(std::move(aside));
+  b.look_at_flock();
   for (auto _ : state) {
     b.tree->step(1.0 / 60.0);
     benchmark::DoNotOptimize(b.renderer.render_image(*b.tree, FRAME_W, FRAME_H));
   }
   state.counters["birds"] = with ? b.flocks->bird_count() : 0;
+  state.counters["draw_calls"] = b.renderer.stats().draw_calls;
 }
+// The flocks' own work in a frame: moving, posing and the spawn and free checks.
+void BM_flocks_step(benchmark::State& state) {
+  FrameBench& b = FrameBench::get();
+  static std::unique_ptr<jz::Flocks> own = std::make_unique<jz::Flocks>(b.world);
+  for (int i = 0; own->flock_count() < jz::Flocks::MAX_FLOCKS && i < 2000; ++i) own->step(0.05);
+  for (auto _ : state) own->step(1.0 / 60.0);
+  state.counters["birds"] = own->bird_count();
+}
+BENCHMARK(BM_flocks_step)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 BENCHMARK(BM_play_frame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(60)->Repetitions(5);
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 
-#include "engine/core/log.h"
 #include "engine/core/rng.h"
+#include "engine/render/material.h"
 #include "engine/render/nodes.h"
 #include "world/world.h"
 
@@ -33,7 +33,7 @@ const FlockKind* flock_kind(const std::string& kind) {
 
 // The parts a bird shows at the distance it flies; the small ones are left out.
 bool sky_part(const std::string& name) {
-  return name == "body" || name == "head" || name == "neck" || name == "tail" || name == "wing";
+  return name == "body" || name == "head" || name == "neck" || name == "tail";
 }
 
 double uniform(double a, double b) { return eng::global_rng().uniform(a, b); }
@@ -58,29 +58,55 @@ std::string Flocks::kind_for(double x, double z) const {
   return "buzzard";
 }
 
-std::unique_ptr<BirdModel> Flocks::_sky_bird(const std::string& kind) {
-  auto& tmpl = templates_[kind];
-  if (!tmpl) tmpl = Birds::build(kind);
-  if (!tmpl) return nullptr;
-  auto bird = std::make_unique<BirdModel>(tmpl->name());
-  bird->spec = tmpl->spec;
-  auto copy_mesh = [](eng::Node& parent, const eng::MeshInstance& from) {
-    auto* mi = parent.add(std::make_unique<eng::MeshInstance>(from.name()));
-    mi->mesh = from.mesh;
-    mi->material_override = from.material_override;
-    mi->transform = from.transform;
-    mi->cast_shadow = eng::ShadowCasting::Off;
-  };
-  for (const auto& c : tmpl->children()) {
+// The template's body, head, neck and tail as one mesh in the bird's frame, coloured per vertex
+// by each part's material, so a sky bird draws in three calls: this and its two wings.
+std::shared_ptr<eng::Mesh> Flocks::_sky_body(const BirdModel& tmpl) {
+  eng::MeshArrays out;
+  for (const auto& c : tmpl.children()) {
     auto* mi = dynamic_cast<const eng::MeshInstance*>(c.get());
-    if (mi && sky_part(mi->name())) copy_mesh(*bird, *mi);
+    auto* mat = mi ? dynamic_cast<const eng::StandardMaterial*>(mi->material_override.get()) : nullptr;
+    if (!mat || !mi->mesh || !sky_part(mi->name())) continue;
+    glm::mat3 normal_basis = glm::transpose(glm::inverse(mi->transform.basis));
+    for (size_t s = 0; s < mi->mesh->surface_count(); ++s) {
+      const eng::MeshArrays& a = mi->mesh->surface_arrays(s);
+      for (size_t k = 0; k < a.index_count(); ++k) {
+        size_t v = a.indices.empty() ? k : a.indices[k];
+        out.positions.push_back(mi->transform.xform(a.positions[v]));
+        out.normals.push_back(glm::normalize(normal_basis * a.normals[v]));
+        out.colors.push_back(mat->albedo_color);
+      }
+    }
   }
-  for (const BirdModel::Wing& w : tmpl->wings) {
+  auto mat = std::make_shared<eng::StandardMaterial>();
+  mat->vertex_color_use_as_albedo = true;
+  mat->vertex_color_is_srgb = true;
+  mat->roughness = 0.85f;
+  mat->cull = eng::Material::Cull::Disabled;
+  auto mesh = std::make_shared<eng::Mesh>();
+  mesh->add_surface(std::move(out), mat);
+  return mesh;
+}
+
+std::unique_ptr<BirdModel> Flocks::_sky_bird(const std::string& kind) {
+  SkyKind& sk = kinds_[kind];
+  if (!sk.tmpl) {
+    sk.tmpl = Birds::build(kind);
+    if (!sk.tmpl) return nullptr;
+    sk.body = _sky_body(*sk.tmpl);
+  }
+  auto bird = std::make_unique<BirdModel>(sk.tmpl->name());
+  bird->spec = sk.tmpl->spec;
+  auto* body = bird->add(std::make_unique<eng::MeshInstance>("body"));
+  body->mesh = sk.body;
+  body->cast_shadow = eng::ShadowCasting::Off;
+  for (const BirdModel::Wing& w : sk.tmpl->wings) {
     auto* pivot = bird->add(std::make_unique<eng::Object3D>(w.node->name()));
     pivot->transform = w.node->transform;
-    for (const auto& c : w.node->children())
-      if (auto* mi = dynamic_cast<const eng::MeshInstance*>(c.get()); mi && sky_part(mi->name()))
-        copy_mesh(*pivot, *mi);
+    auto* from = dynamic_cast<const eng::MeshInstance*>(w.node->find_child("wing"));
+    auto* wing = pivot->add(std::make_unique<eng::MeshInstance>("wing"));
+    wing->mesh = from->mesh;
+    wing->material_override = from->material_override;
+    wing->cast_shadow = eng::ShadowCasting::Off;
     bird->wings.push_back({pivot, w.side});
   }
   bird->set_scale(glm::vec3(BIRD_SCALE));

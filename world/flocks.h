@@ -50,12 +50,19 @@ class Flocks : public eng::Object3D {
 
   void _spawn_near(glm::vec3 player);
   void _move(Flock& f, double dt);
-  // A bird drawn with the template's meshes and materials: body, head, neck, tail and wings.
+  // A bird sharing its kind's meshes: the merged body and the template's wings.
   std::unique_ptr<BirdModel> _sky_bird(const std::string& kind);
+  static std::shared_ptr<eng::Mesh> _sky_body(const BirdModel& tmpl);
+
+  // One built model per kind and its merged body mesh.
+  struct SkyKind {
+    std::unique_ptr<BirdModel> tmpl;
+    std::shared_ptr<eng::Mesh> body;
+  };
 
   World* world_ = nullptr;
   std::vector<Flock> flocks_;
-  std::map<std::string, std::unique_ptr<BirdModel>> templates_;
+  std::map<std::string, SkyKind> kinds_;
   double time_ = 0.0;
   double spawn_timer_ = 0.0;
 };
