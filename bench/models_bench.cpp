@@ -1,7 +1,10 @@
 // Model library costs: building each kind, and a play frame with the sky flocks against one without.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/app/window.h"
 #include "engine/render/nodes.h"
@@ -50,8 +53,8 @@ BENCHMARK_CAPTURE(BM_build_species, zaytoun, "zaytoun")->Unit(benchmark::kMicros
 BENCHMARK_CAPTURE(BM_build_species, argan, "argan")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_build_species, nakhl, "nakhl")->Unit(benchmark::kMicrosecond);
 
-// A play frame at the forest start with its chunks built, looking up at the nearest flock: the
-// tree's step and the render, with (1) or without (0) the sky flocks, after 20 s of spawning.
+// A play frame at the forest start with its chunks built, after 20 s of flocks spawning, seen
+// from behind the player toward the nearest flock.
 struct FrameBench {
   eng::Window window;
   eng::Renderer renderer;
@@ -102,22 +105,39 @@ struct FrameBench {
   }
 };
 
+// The same frame rendered without and with the flocks in turn, so that both see the same world
+// and the same load of the machine; the counters are the medians of each and their ratio.
 void BM_play_frame(benchmark::State& state) {
   FrameBench& b = FrameBench::get();
   if (!b.gl) return state.SkipWithError("no GL context");
-  bool with = state.range(0) != 0;
-  // Without: the flocks leave the tree (kept aside); with: they are back in it.
-  static std::unique_ptr<eng::Node> aside;
-  if (!with && !aside) aside = b.root->remove_child(b.flocks);
-  if (with && aside) b.root->add_child(std::move(aside));
   b.look_at_flock();
-  for (auto _ : state) {
-    b.tree->step(1.0 / 60.0);
+  auto render_ms = [&](bool with, int& draws) {
+    b.flocks->visible = with;
+    auto t0 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(b.renderer.render_image(*b.tree, FRAME_W, FRAME_H));
+    draws = b.renderer.stats().draw_calls;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  };
+  std::vector<double> without, with;
+  int draws_without = 0, draws_with = 0;
+  for (auto _ : state) {
+    without.push_back(render_ms(false, draws_without));
+    with.push_back(render_ms(true, draws_with));
   }
-  state.counters["birds"] = with ? b.flocks->bird_count() : 0;
-  state.counters["draw_calls"] = b.renderer.stats().draw_calls;
+  auto median = [](std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+  };
+  double m0 = median(without), m1 = median(with);
+  state.counters["ms_without"] = m0;
+  state.counters["ms_with"] = m1;
+  state.counters["ratio"] = m1 / m0;
+  state.counters["draws_without"] = draws_without;
+  state.counters["draws_with"] = draws_with;
+  state.counters["birds"] = b.flocks->bird_count();
 }
+BENCHMARK(BM_play_frame)->Unit(benchmark::kMillisecond)->Iterations(100)->Repetitions(3);
+
 // The flocks' own work in a frame: moving, posing and the spawn and free checks.
 void BM_flocks_step(benchmark::State& state) {
   FrameBench& b = FrameBench::get();
@@ -127,7 +147,5 @@ void BM_flocks_step(benchmark::State& state) {
   state.counters["birds"] = own->bird_count();
 }
 BENCHMARK(BM_flocks_step)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-BENCHMARK(BM_play_frame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(60)->Repetitions(5);
 
 }  // namespace
