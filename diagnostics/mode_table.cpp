@@ -3,6 +3,7 @@
 #include <array>
 
 #include "diagnostics/modes_studies.h"
+#include "diagnostics/modes_models.h"
 
 namespace jz {
 
@@ -68,9 +69,9 @@ constexpr std::array MODES = std::to_array<Mode>({
     {"--stripe2", "run_stripe2", &run_stripe2},
     {"--stripe", "run_stripe", &run_stripe},
     // Plates, village, player, HUD and play checks.
-    {"--plates", "run_plates"},
-    {"--houses", "run_houses"},
-    {"--birds", "run_birds"},
+    {"--plates", "run_plates", &run_plates},
+    {"--houses", "run_houses", &run_houses},
+    {"--birds", "run_birds", &run_birds},
     {"--hands", "run_hands"},
     {"--verify", "run_verify"},
     {"--perf", "run_perf", &run_perf},

@@ -5,6 +5,7 @@
 #include "hud/hud.h"
 #include "player/player.h"
 #include "shell/environment.h"
+#include "world/flocks.h"
 #include "world/world.h"
 
 namespace jz {
@@ -28,6 +29,7 @@ void Main::ready() {
   player = add(std::move(p));
   player->world = world;
   world->focus.body = player->handle<eng::Object3D>();
+  if (!shots_mode) add(std::make_unique<Flocks>(world));  // off in every capture mode
 
   eng::log("STAGE hud_before");
   auto h = std::make_unique<HUD>();

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "models/plate_labels.h"
+
 namespace jz::assetgen {
 
 enum class Maker {
@@ -223,6 +225,7 @@ inline std::vector<AssetSpec> all_assets() {
     add("ui/labels/" + std::string(k) + ".png", Maker::Label, k);
   }
   for (auto i : ICON_NAMES) add("ui/" + std::string(i) + ".png", Maker::Icon, i);
+  for (const auto& m : models::plate_labels()) add("ui/labels/" + m.key + ".png", Maker::Label, m.key);
   return t;
 }
 
