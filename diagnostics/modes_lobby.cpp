@@ -1,0 +1,140 @@
+#include "diagnostics/modes_lobby.h"
+
+#include <algorithm>
+
+#include "diagnostics/mode_table.h"
+#include "engine/app/app.h"
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "engine/input/input.h"
+#include "engine/render/nodes.h"
+#include "engine/ui/screen.h"
+#include "lobby/menu.h"
+#include "player/player.h"
+
+namespace jz {
+
+namespace {
+
+constexpr double MENU_SHOT_WAIT = 4.0;
+constexpr double PRESS_WAIT = 3.6;
+constexpr double PRESS_HOLD = 0.12;
+constexpr double PRESS_AFTER = 9.0;
+
+// Reads the next drawn frame back and writes it, top row first, as shots/<name>.png.
+eng::Task<> save_screen(std::string name) {
+  eng::App* app = eng::App::instance();
+  if (!app) {
+    eng::log("SHOT_FAILED ", name, " no_window");
+    co_return;
+  }
+  app->request_capture();
+  co_await eng::frame_drawn();
+  eng::Image img = app->take_capture();
+  const std::string dir = eng::shots_dir();
+  const std::string path = dir + "/" + name + ".png";
+  if (img.empty()) {
+    eng::log("SHOT_FAILED ", name, " no_frame");
+    co_return;
+  }
+  img.flip_y();
+  if (!eng::ensure_dir(dir) || !img.converted(eng::Image::Format::RGB8).save_png(path)) {
+    eng::log("SHOT_FAILED ", path);
+    co_return;
+  }
+  eng::log("SHOT ", name);
+}
+
+eng::SceneTree* app_tree() {
+  eng::App* app = eng::App::instance();
+  return app ? &app->tree() : nullptr;
+}
+
+std::string rect_text(const eng::Rect& r) {
+  return "(" + eng::fixed(r.position.x, 1) + ", " + eng::fixed(r.position.y, 1) + ", " +
+         eng::fixed(r.size.x, 1) + ", " + eng::fixed(r.size.y, 1) + ")";
+}
+
+std::string pair_text(glm::vec2 v) { return "(" + eng::fixed(v.x, 1) + ", " + eng::fixed(v.y, 1) + ")"; }
+
+eng::Task<> two_frames() {
+  co_await eng::frame_drawn();
+  co_await eng::frame_drawn();
+}
+
+eng::Task<> run_menu_shot(eng::Handle<Menu> h) {
+  co_await eng::wait(MENU_SHOT_WAIT);
+  co_await eng::frame_drawn();
+  Menu* m = h.get();
+  if (!m) co_return;
+  eng::Node* blob = m->hero ? m->hero->shadow_blob : nullptr;
+  eng::log("BLOB hero_blob=", blob ? eng::boolword(blob->visible) : std::string("none"));
+  co_await save_screen("menu");
+  m = h.get();
+  if (m && m->lobby_cam && m->hero) {
+    m->ui->visible = false;
+    m->lobby_cam->set_position({0.22f, 1.5f, 4.95f});
+    m->lobby_cam->look_at({0.0f, 1.42f, 2.4f});
+    co_await two_frames();
+    co_await save_screen("hero_front");
+    if ((m = h.get())) {
+      m->lobby_cam->set_position({1.95f, 1.62f, 4.25f});
+      m->lobby_cam->look_at({0.0f, 1.4f, 2.4f});
+    }
+    co_await two_frames();
+    co_await save_screen("hero_34");
+  }
+  eng::log("MENU_SHOT");
+  if (eng::SceneTree* t = app_tree()) t->quit(0);
+}
+
+eng::Task<> run_lobbypress(eng::Handle<Menu> h) {
+  co_await eng::wait(PRESS_WAIT);
+  eng::SceneTree* tree = app_tree();
+  Menu* m = h.get();
+  eng::Control* start = m ? m->zone_node("start") : nullptr;
+  if (!tree || !start) {
+    eng::log("LOBBYPRESS no start zone");
+    if (tree) tree->quit(1);
+    co_return;
+  }
+  const eng::Rect r = start->rect();
+  const glm::vec2 at = eng::screen_to_window(r.centre());
+  const glm::ivec2 viewport = eng::window_size();
+  eng::inject(*tree, eng::mouse_button_event(1, at, true));
+  co_await eng::wait(PRESS_HOLD);
+  eng::inject(*tree, eng::mouse_button_event(1, at, false));
+  eng::log("LOBBYPRESS rect=", rect_text(r), " rect_size=", pair_text(r.size), " press_at=", pair_text(at),
+           " viewport=", pair_text(glm::vec2(viewport)));
+  co_await eng::wait(PRESS_AFTER);
+  co_await save_screen("lobby_press");
+  eng::Node* scene = tree->current_scene();
+  eng::log("LOBBYPRESS scene_after=", scene ? scene->name() : std::string("none"));
+  tree->quit(0);
+}
+
+eng::Task<> run_splash_shot() {
+  co_await save_screen("40_splash");
+  eng::log("SPLASH_SHOT");
+  if (eng::SceneTree* t = app_tree()) t->quit(0);
+}
+
+}  // namespace
+
+std::vector<std::string> lobby_skip_flags() {
+  std::vector<std::string> flags;
+  for (const Mode& m : modes())
+    if (m.flag != "--shots2" && std::find(flags.begin(), flags.end(), m.flag) == flags.end())
+      flags.emplace_back(m.flag);
+  return flags;
+}
+
+void start_lobby_captures(Menu& menu) {
+  eng::TaskRunner& tasks = menu.tree()->tasks();
+  if (menu.args().has("--menu-shot")) tasks.start(run_menu_shot(menu.handle<Menu>()));
+  if (menu.args().has("--lobbypress")) tasks.start(run_lobbypress(menu.handle<Menu>()));
+}
+
+void take_splash_shot(Menu& menu) { menu.tree()->tasks().start(run_splash_shot()); }
+
+}  // namespace jz

@@ -1,0 +1,18 @@
+#pragma once
+// The lobby's capture flags: --menu-shot and --lobbypress (started by the lobby once it is
+// built) and --splash-shot (taken by the lobby's frame step), and the flags that skip the lobby.
+#include <string>
+#include <vector>
+
+namespace jz {
+
+class Menu;
+
+// The harness flags except --shots2: any one of them sends the lobby straight to the game.
+std::vector<std::string> lobby_skip_flags();
+// Starts the menu and press captures that the command line asks for.
+void start_lobby_captures(Menu& menu);
+// Saves the splash as 40_splash.png and ends the program.
+void take_splash_shot(Menu& menu);
+
+}  // namespace jz
