@@ -98,8 +98,10 @@ eng::Task<> run_lobbypress(eng::Handle<Menu> h) {
     if (tree) tree->quit(1);
     co_return;
   }
-  const eng::Rect r = start->rect();
-  const glm::vec2 at = eng::screen_to_window(r.centre());
+  const eng::Rect screen_rect = start->rect();
+  const glm::vec2 corner = eng::screen_to_window(screen_rect.position);
+  const eng::Rect r{corner, eng::screen_to_window(screen_rect.end()) - corner};
+  const glm::vec2 at = r.centre();
   const glm::ivec2 viewport = eng::window_size();
   eng::inject(*tree, eng::mouse_button_event(1, at, true));
   co_await eng::wait(PRESS_HOLD);
