@@ -1,0 +1,96 @@
+// The lobby run headless: its capture flags, the skip flags, and the stored map choosing the
+// game's start point.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets/image.h"
+#include "tests/support/run_game.h"
+
+namespace {
+
+using jztest::run_game;
+using jztest::scratch_dir;
+
+// A capture that shows something: not one flat colour, not black.
+void expect_picture(const std::filesystem::path& path) {
+  std::optional<eng::Image> img = eng::Image::load(path.string());
+  ASSERT_TRUE(img.has_value()) << path;
+  EXPECT_EQ(img->width(), 270);
+  EXPECT_EQ(img->height(), 480);
+  double sum = 0.0, sum2 = 0.0;
+  int n = 0;
+  for (int y = 0; y < img->height(); y += 4)
+    for (int x = 0; x < img->width(); x += 4) {
+      const glm::vec4 c = img->get_pixel(x, y);
+      const double l = (c.r + c.g + c.b) / 3.0;
+      sum += l;
+      sum2 += l * l;
+      ++n;
+    }
+  const double mean = sum / n, var = sum2 / n - mean * mean;
+  EXPECT_GT(mean, 0.08) << path;
+  EXPECT_GT(var, 0.002) << path;
+}
+
+void write_save(const std::filesystem::path& dir, const std::string& text) {
+  std::filesystem::create_directories(dir / "data" / "jazira");
+  std::ofstream(dir / "data" / "jazira" / "save.cfg") << text;
+}
+
+TEST(Lobby, MenuShotPhotographsTheLobbyAndEnds) {
+  auto dir = scratch_dir("lobby_menu_shot");
+  jztest::GameRun run = run_game("--menu-shot", dir, 90);
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_FALSE(run.with_prefix("FONTOK data=").empty()) << run.out;
+  EXPECT_TRUE(run.has_line("BLOB hero_blob=False")) << run.out;
+  EXPECT_TRUE(run.has_line("MENU_SHOT")) << run.out;
+  EXPECT_TRUE(run.with_prefix("STAGE ").empty()) << "the game never started\n" << run.out;
+  for (const char* name : {"menu.png", "hero_front.png", "hero_34.png"}) expect_picture(dir / "shots" / name);
+}
+
+TEST(Lobby, SplashShotCapturesTheSplashAndShots2ShowsTheLobby) {
+  auto dir = scratch_dir("lobby_splash");
+  jztest::GameRun run = run_game("--shots2 --splash-shot", dir, 60);
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_TRUE(run.has_line("LOBBY trees card n=19 variants=3")) << run.out;
+  EXPECT_TRUE(run.has_line("SPLASH_SHOT")) << run.out;
+  EXPECT_TRUE(run.with_prefix("MODE ").empty()) << run.out;
+  expect_picture(dir / "shots" / "40_splash.png");
+}
+
+TEST(Lobby, ASkipFlagNeverBuildsTheLobby) {
+  auto dir = scratch_dir("lobby_skip");
+  jztest::GameRun run = run_game("--birds", dir, 60);
+  EXPECT_FALSE(run.with_prefix("FONTOK").empty() && run.with_prefix("FONTFAIL").empty()) << run.out;
+  EXPECT_TRUE(run.with_prefix("LOBBY trees").empty()) << run.out;
+  EXPECT_TRUE(run.has_line("LOBBY start map=forest")) << run.out;
+  EXPECT_TRUE(run.has_line("MODE_NOT_BUILT --birds")) << run.out;
+}
+
+// The stored map survives into the next run: the start tap enters the game at its start point.
+TEST(Lobby, PressingStartEntersTheGameAtTheStoredMapsStart) {
+  auto dir = scratch_dir("lobby_press_snow");
+  write_save(dir, "[player]\ncoins=77\n[world]\nmap=\"snow\"\n");
+  jztest::GameRun run = run_game("--lobbypress", dir, 90);
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  ASSERT_EQ(run.with_prefix("LOBBYPRESS rect=").size(), 1u) << run.out;
+  EXPECT_NE(run.with_prefix("LOBBYPRESS rect=")[0].find(" viewport=(270.0, 480.0)"), std::string::npos);
+  EXPECT_TRUE(run.has_line("LOBBY start map=snow")) << run.out;
+  std::vector<std::string> start = run.with_prefix("START_XZ ");
+  ASSERT_EQ(start.size(), 1u) << run.out;
+  EXPECT_NE(start[0], "START_XZ (0.00, 0.00)");
+  EXPECT_TRUE(run.has_line("LOBBYPRESS scene_after=Main")) << run.out;
+  expect_picture(dir / "shots" / "lobby_press.png");
+}
+
+TEST(Lobby, AnUnknownStoredMapStartsInTheForest) {
+  auto dir = scratch_dir("lobby_press_unknown");
+  write_save(dir, "[world]\nmap=\"volcano\"\n");
+  jztest::GameRun run = run_game("--lobbypress", dir, 90);
+  EXPECT_TRUE(run.has_line("MAP unknown key=volcano using forest")) << run.out;
+  EXPECT_TRUE(run.has_line("START_XZ (0.00, 0.00)")) << run.out;
+}
+
+}  // namespace
