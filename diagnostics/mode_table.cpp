@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "diagnostics/modes_lobby.h"
+
 namespace jz {
 
 namespace {
@@ -10,7 +12,7 @@ namespace {
 constexpr std::array MODES = std::to_array<Mode>({
     // Surveys, studies and asset modes.
     {"--hero", "run_hero"},
-    {"--tiles", "run_tiles"},
+    {"--tiles", "run_tiles", &run_tiles},
     {"--normals", "run_normals"},
     {"--cine", "run_cine"},
     {"--decaltest", "run_decaltest"},

@@ -1,16 +1,21 @@
 #include "diagnostics/modes_lobby.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "diagnostics/mode_table.h"
+#include "diagnostics/shots.h"
 #include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/input/input.h"
 #include "engine/render/nodes.h"
 #include "engine/ui/screen.h"
+#include "hud/hud.h"
 #include "lobby/menu.h"
 #include "player/player.h"
+#include "terrain/heightfield.h"
+#include "world/world.h"
 
 namespace jz {
 
@@ -121,7 +126,83 @@ eng::Task<> run_splash_shot() {
   if (eng::SceneTree* t = app_tree()) t->quit(0);
 }
 
+constexpr int TILE_W = 480;
+constexpr int TILE_H = 240;
+
+struct TileSpot {
+  const char* key;
+  glm::dvec2 at;
+};
+constexpr TileSpot TILE_SPOTS[4] = {
+    {"forest", {-257, -450}}, {"desert", {-130, 30}}, {"plains", {-418, 321}}, {"snow", {562, -321}}};
+
+// The first ocean sample beyond 880 m, walking angles from 0 and distances outward.
+glm::dvec2 first_ocean_beyond(const World& w) {
+  for (double a = 0.0; a < 2.0 * M_PI; a += 0.12)
+    for (double d = 880.0; d < 1100.0; d += 4.0) {
+      const glm::dvec2 p(d * std::cos(a), d * std::sin(a));
+      if (w.biome_at(p.x, p.y) == B_OCEAN) return p;
+    }
+  return {880.0, 0.0};
+}
+
+// The 480 x 240 cut of a top-down frame: centred across, its top at half the spare height
+// less 6 pixels (never above the top edge); smaller when the frame is.
+eng::Image tile_crop(const eng::Image& frame) {
+  const int w = std::min(TILE_W, frame.width()), h = std::min(TILE_H, frame.height());
+  const int x0 = (frame.width() - w) / 2, y0 = std::max(0, (frame.height() - h) / 2 - 6);
+  eng::Image out = eng::Image::create(w, h, eng::Image::Format::RGB8);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) out.set_pixel(x, y, frame.get_pixel(x0 + x, y0 + y));
+  return out;
+}
+
+void show_actor(Shots& s, bool shown) {
+  if (HUD* h = s.hud()) h->visible = shown;
+  if (Player* p = s.player()) {
+    if (p->model) p->model->visible = shown;
+    if (p->shadow_blob) p->shadow_blob->visible = shown;
+  }
+}
+
 }  // namespace
+
+eng::Task<> run_tiles(Shots& s) {
+  const Cast cast = co_await s.open("TILES", {.world = true, .player = true});
+  if (!cast) co_return;
+  show_actor(s, false);
+  std::vector<TileSpot> spots(std::begin(TILE_SPOTS), std::end(TILE_SPOTS));
+  spots.push_back({"ocean", first_ocean_beyond(*cast.world)});
+  const std::string dir = eng::asset_path("ui");
+  for (const TileSpot& t : spots) {
+    co_await s._teleport(t.at.x, t.at.y);
+    const double len = glm::length(t.at);
+    const glm::dvec2 d = len > 1e-6 ? t.at / len : glm::dvec2(0.0, -1.0);
+    cast.player->cam_yaw = float(std::atan2(-d.x, -d.y));
+    cast.player->cam_pitch = -0.06f;
+    cast.player->cam_dist = 6.5f;
+    co_await s._w(1.2);
+    eng::App* app = eng::App::instance();
+    if (!app) {
+      s.end_missing("TILES no window");
+      co_return;
+    }
+    app->request_capture();
+    co_await eng::frame_drawn();
+    eng::Image frame = app->take_capture();
+    const std::string path = dir + "/cand_" + t.key + "_0.png";
+    if (frame.empty()) {
+      eng::log("SHOT_FAILED ", path, " no_frame");
+    } else {
+      frame.flip_y();
+      if (!tile_crop(frame).save_png(path)) eng::log("TILE unwritable ", path);
+    }
+    eng::log("TILE ", t.key, " pos=(", std::lround(t.at.x), ", ", std::lround(t.at.y), ")");
+  }
+  show_actor(s, true);
+  eng::log("TILES_DONE");
+  s.end();
+}
 
 std::vector<std::string> lobby_skip_flags() {
   std::vector<std::string> flags;

@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/task.h"
+
 namespace jz {
 
 class Menu;
+class Shots;
 
 // The harness flags except --shots2: any one of them sends the lobby straight to the game.
 std::vector<std::string> lobby_skip_flags();
@@ -14,5 +17,9 @@ std::vector<std::string> lobby_skip_flags();
 void start_lobby_captures(Menu& menu);
 // Saves the splash as 40_splash.png and ends the program.
 void take_splash_shot(Menu& menu);
+
+// Map tile candidates (--tiles): one 480 x 240 view per map key, written as ui/cand_<key>_0.png
+// into the project's asset folder.
+eng::Task<> run_tiles(Shots& s);
 
 }  // namespace jz

@@ -93,4 +93,23 @@ TEST(Lobby, AnUnknownStoredMapStartsInTheForest) {
   EXPECT_TRUE(run.has_line("START_XZ (0.00, 0.00)")) << run.out;
 }
 
+// The tile candidates land in the project's ui folder, where the lobby's map cards find them.
+TEST(Lobby, TilesWritesFiveCandidatesIntoTheProjectUi) {
+  auto dir = scratch_dir("lobby_tiles");
+  const std::filesystem::path ui = std::filesystem::path(JAZIRA_SOURCE_DIR) / "ui";
+  const char* keys[] = {"forest", "desert", "plains", "snow", "ocean"};
+  for (const char* k : keys) std::filesystem::remove(ui / (std::string("cand_") + k + "_0.png"));
+  jztest::GameRun run = run_game("--tiles", dir, 240);
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_TRUE(run.has_line("TILE forest pos=(-257, -450)")) << run.out;
+  EXPECT_TRUE(run.has_line("TILES_DONE")) << run.out;
+  ASSERT_EQ(run.with_prefix("TILE ocean pos=(").size(), 1u) << run.out;
+  for (const char* k : keys) {
+    std::optional<eng::Image> img = eng::Image::load((ui / (std::string("cand_") + k + "_0.png")).string());
+    ASSERT_TRUE(img.has_value()) << k;
+    EXPECT_EQ(img->width(), 270);  // 480 wide, cut down to the test's narrow window
+    EXPECT_EQ(img->height(), 240);
+  }
+}
+
 }  // namespace

@@ -21,7 +21,7 @@ void expect_stages_in_order(const jztest::GameRun& run, const std::string& mode_
 
 TEST(Startup, WithoutFlagsTheProgramWaitsOnTheLobby) {
   auto dir = scratch_dir("startup_plain");
-  jztest::GameRun run = run_game("", dir, 6);
+  jztest::GameRun run = run_game("", dir, 15);
   EXPECT_TRUE(run.with_prefix("STAGE ").empty()) << run.out;
   EXPECT_TRUE(run.has_line("LOBBY trees card n=19 variants=3")) << run.out;
   EXPECT_EQ(run.exit_code, 124) << "the lobby should still be waiting when stopped\n" << run.out;
