@@ -6,6 +6,7 @@
 #include "diagnostics/mode_table.h"
 #include "diagnostics/shots.h"
 #include "engine/app/app.h"
+#include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/input/input.h"
@@ -93,6 +94,17 @@ eng::Task<> run_menu_shot(eng::Handle<Menu> h) {
   if (eng::SceneTree* t = app_tree()) t->quit(0);
 }
 
+// Times the start tap to the first frame drawn of the scene that replaced the lobby.
+eng::Task<> time_game_frame(eng::SceneTree* tree, eng::Node* lobby, double pressed_at) {
+  for (int frames = 0; frames < 600; ++frames) {
+    co_await eng::frame_drawn();
+    if (tree->current_scene() != lobby) {
+      eng::log("LOBBYPRESS game_frame ms=", eng::fixed((eng::now_seconds() - pressed_at) * 1000.0, 1));
+      co_return;
+    }
+  }
+}
+
 eng::Task<> run_lobbypress(eng::Handle<Menu> h) {
   co_await eng::wait(PRESS_WAIT);
   eng::SceneTree* tree = app_tree();
@@ -108,6 +120,7 @@ eng::Task<> run_lobbypress(eng::Handle<Menu> h) {
   const eng::Rect r{corner, eng::screen_to_window(screen_rect.end()) - corner};
   const glm::vec2 at = r.centre();
   const glm::ivec2 viewport = eng::window_size();
+  tree->tasks().start(time_game_frame(tree, m, eng::now_seconds()));
   eng::inject(*tree, eng::mouse_button_event(1, at, true));
   co_await eng::wait(PRESS_HOLD);
   eng::inject(*tree, eng::mouse_button_event(1, at, false));
