@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/input/input_event.h"
@@ -96,10 +97,12 @@ void Menu::ready() {
     });
     return;
   }
+  const double t0 = eng::now_seconds();
   _load();
   _build_3d();
   _build_ui();
   built = true;
+  eng::log("LOBBY built ms=", eng::fixed((eng::now_seconds() - t0) * 1000.0, 1));
   if (wiring_.start_captures) wiring_.start_captures(*this);
 }
 
