@@ -17,7 +17,7 @@ constexpr std::array MODES = std::to_array<Mode>({
     {"--cine", "run_cine"},
     {"--decaltest", "run_decaltest"},
     {"--disttest", "run_disttest"},
-    {"--maptiles", "run_maptiles"},
+    {"--maptiles", "run_maptiles", &run_maptiles},
     {"--biomecheck", "run_biomecheck"},
     {"--face", "run_face"},
     {"--shoptest", "run_shoptest", &run_shoptest},

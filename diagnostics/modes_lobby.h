@@ -21,5 +21,7 @@ void take_splash_shot(Menu& menu);
 // Map tile candidates (--tiles): one 480 x 240 view per map key, written as ui/cand_<key>_0.png
 // into the project's asset folder.
 eng::Task<> run_tiles(Shots& s);
+// Map tile views (--maptiles): tile_<key>_a, _b and _c in the capture folder for each land biome.
+eng::Task<> run_maptiles(Shots& s);
 
 }  // namespace jz
