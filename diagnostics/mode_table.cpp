@@ -88,7 +88,7 @@ constexpr std::array MODES = std::to_array<Mode>({
     {"--persist", "run_persist", &run_persist},
     {"--treeab", "run_treeab"},
     {"--treeframe", "run_treeframe"},
-    {"--busts", "run_busts"},
+    {"--busts", "run_busts", &run_busts},
     {"--measure", "run_measure"},
     {"--runcheck", "run_runcheck"},
     {"--headless", "run_headless"},

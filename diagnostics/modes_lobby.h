@@ -23,5 +23,7 @@ void take_splash_shot(Menu& menu);
 eng::Task<> run_tiles(Shots& s);
 // Map tile views (--maptiles): tile_<key>_a, _b and _c in the capture folder for each land biome.
 eng::Task<> run_maptiles(Shots& s);
+// Body picker portraits (--busts): cast_bust_<n>.png, 96 x 96, in game/ui under the capture base.
+eng::Task<> run_busts(Shots& s);
 
 }  // namespace jz
