@@ -112,4 +112,37 @@ TEST(Lobby, TilesWritesFiveCandidatesIntoTheProjectUi) {
   }
 }
 
+TEST(Lobby, BustsPortraitEveryBodyIntoTheCaptureBase) {
+  auto dir = scratch_dir("lobby_busts");
+  jztest::GameRun run = run_game("--busts --nohud", dir, 240);
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_TRUE(run.has_line("BUSTS_DONE 7")) << run.out;
+  for (int n = 0; n < 7; ++n) {
+    const std::filesystem::path p = dir / "game" / "ui" / ("cast_bust_" + std::to_string(n) + ".png");
+    EXPECT_TRUE(run.has_line("BUST " + std::to_string(n) + " " + p.string())) << run.out;
+    std::optional<eng::Image> img = eng::Image::load(p.string());
+    ASSERT_TRUE(img.has_value()) << p;
+    EXPECT_EQ(img->width(), 96);
+    EXPECT_EQ(img->height(), 96);
+  }
+}
+
+TEST(Lobby, MapTilesCapturesThreeViewsOfEachLandBiome) {
+  auto dir = scratch_dir("lobby_maptiles");
+  jztest::GameRun run = run_game("--maptiles", dir, 400);
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_TRUE(run.has_line("MAPTILES_DONE")) << run.out;
+  const char* keys[] = {"forest", "plains", "desert", "snow"};
+  const int codes[] = {1, 2, 3, 4};
+  for (int i = 0; i < 4; ++i) {
+    const std::string k = keys[i];
+    ASSERT_EQ(run.with_prefix("MAPTILE " + k + " at=").size(), 1u) << run.out;
+    // The view stands in its own biome.
+    EXPECT_NE(run.with_prefix("MAPTILE " + k + " at=")[0].find(" biome=" + std::to_string(codes[i])),
+              std::string::npos);
+    EXPECT_EQ(run.with_prefix("MAPTILE_PROPS " + k + " remaining_props=").size(), 1u);
+    for (const char* v : {"_a", "_b", "_c"}) expect_picture(dir / "shots" / ("tile_" + k + v + ".png"));
+  }
+}
+
 }  // namespace
