@@ -1,6 +1,7 @@
 // The map panel and its cards, the stored map choice, and the loading splash.
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
@@ -30,14 +31,12 @@ void remove_control(eng::Control* c) {
 
 }  // namespace
 
-// A tile made by the tiles capture mode, when one exists: the project's ui folder first,
-// then the capture base's game/ui; else the generated tile.
-std::string map_tile_path(const std::string& key, const std::string& tile) {
+std::optional<std::string> captured_tile(const std::string& key) {
   const std::string cand = "cand_" + key + "_0.png";
   std::error_code ec;
   for (const std::string& dir : {eng::asset_path("ui"), eng::workspace_dir() + "/game/ui"})
     if (std::filesystem::exists(dir + "/" + cand, ec)) return dir + "/" + cand;
-  return eng::asset_path("ui/" + tile + ".png");
+  return std::nullopt;
 }
 
 void Menu::_build_maps() {
@@ -63,11 +62,9 @@ void Menu::_build_maps() {
         _panel(map_row, glm::vec4(0.12f, 0.14f, 0.18f, 1.0f), 12.0f, on ? CARD_GOLD : CARD_FAINT);
     card->border_width = on ? 4.0f : 2.0f;
     eng::ImageRect* tile = _img(card, m.tile);
-    if (!image_loader) {
-      const std::string path = map_tile_path(m.key, m.tile);
-      if (auto img = eng::Image::load(path))
+    if (const auto cand = image_loader ? std::nullopt : captured_tile(m.key))
+      if (auto img = eng::Image::load(*cand))
         tile->texture = eng::Texture::from_image(*img, {.mipmaps = true, .filter = true, .repeat = false});
-    }
     tile->fit = eng::ImageFit::Cover;
     _place(tile, {0, 0, 1, 1}, {5, 5, -5, -38});
     _place(_img(card, "lab:" + std::string(m.label)), {0, 1, 1, 1}, {10, -34, -10, -6});

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
@@ -157,6 +158,8 @@ std::shared_ptr<eng::Texture> Menu::_img_tex(const std::string& name) {
   if (image_loader) return image_loader("labels/" + name);
   const std::string rel = "ui/labels/" + name + ".png";
   if (auto t = eng::load_texture(rel, {.mipmaps = true, .filter = true, .repeat = false})) return t;
+  std::error_code ec;
+  if (!std::filesystem::exists(eng::asset_path(rel), ec)) return nullptr;  // already said once
   if (auto img = eng::Image::load(eng::asset_path(rel)))
     return eng::Texture::from_image(*img, {.mipmaps = false, .filter = false, .repeat = false});
   return nullptr;
@@ -230,9 +233,9 @@ void Menu::_build_ui() {
   _build_modes();
   _build_lower();
 
-  toast_img = _img(root, "m_tasks");
+  toast_img = root->add(std::make_unique<eng::ImageRect>("Toast"));
+  toast_img->mouse_filter = eng::Control::MouseFilter::Ignore;
   _place(toast_img, {0, 0, 1, 0}, {130, 188, -130, 248});
-  toast_img->texture = nullptr;
   toast_img->modulate.a = 0.0f;
 
   _build_splash();

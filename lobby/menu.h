@@ -6,6 +6,7 @@
 #include <functional>
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,9 +64,9 @@ struct LobbyZone {
   std::string id;
 };
 
-// The file a map card shows for its key: a tile made by the tiles capture mode when one
-// exists (the project's ui folder, then the capture base's game/ui), else the generated one.
-std::string map_tile_path(const std::string& key, const std::string& tile);
+// A map tile made by the tiles capture mode, when one exists: the project's ui folder first,
+// then the capture base's game/ui. Without one the card shows the generated tile.
+std::optional<std::string> captured_tile(const std::string& key);
 
 // The toast picture shown for an action id (m_tasks when the id has none of its own).
 std::string toast_picture(const std::string& id);

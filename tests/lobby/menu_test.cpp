@@ -294,6 +294,21 @@ TEST_F(LobbyTest, DraggingTheMapRowScrollsItAndTheTapSelectsFirst) {
   EXPECT_EQ(m->zone_at(centre_of(*m, "map_ocean")), "map_ocean");
 }
 
+TEST_F(LobbyTest, ACapturedTileIsFoundUnderTheCaptureBase) {
+  const char* before = std::getenv("JAZIRA_WORKSPACE");
+  const std::string kept = before ? before : "";
+  setenv("JAZIRA_WORKSPACE", dir_.c_str(), 1);
+  EXPECT_EQ(captured_tile("lobbytest"), std::nullopt);
+  std::filesystem::create_directories(dir_ / "game" / "ui");
+  const std::string p = (dir_ / "game" / "ui" / "cand_lobbytest_0.png").string();
+  std::ofstream(p) << "x";
+  EXPECT_EQ(captured_tile("lobbytest"), p);
+  if (before)
+    setenv("JAZIRA_WORKSPACE", kept.c_str(), 1);
+  else
+    unsetenv("JAZIRA_WORKSPACE");
+}
+
 TEST_F(LobbyTest, TheBackdropMeshesHaveTheirSizes) {
   eng::MeshArrays ground = lobby_ground_arrays();
   EXPECT_EQ(ground.vertex_count(), 3721u);
