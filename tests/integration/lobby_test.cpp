@@ -2,6 +2,7 @@
 // game's start point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -58,6 +59,19 @@ TEST(Lobby, SplashShotCapturesTheSplashAndShots2ShowsTheLobby) {
   EXPECT_TRUE(run.has_line("SPLASH_SHOT")) << run.out;
   EXPECT_TRUE(run.with_prefix("MODE ").empty()) << run.out;
   expect_picture(dir / "shots" / "40_splash.png");
+}
+
+// With --shots2 the lobby is shown and the harness starts only once start has been pressed.
+TEST(Lobby, Shots2AttachesTheHarnessAfterStart) {
+  auto dir = scratch_dir("lobby_shots2");
+  jztest::GameRun run = run_game("--shots2 --lobbypress", dir, 90);
+  const std::vector<std::string> lines = run.lines();
+  auto at = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) - lines.begin(); };
+  const auto built = at("LOBBY trees card n=19 variants=3"), start = at("LOBBY start map=forest"),
+             mode = at("MODE run harnesses=1");
+  EXPECT_LT(built, start) << run.out;
+  EXPECT_LT(start, mode) << run.out;
+  EXPECT_LT(mode, static_cast<long>(lines.size())) << run.out;
 }
 
 TEST(Lobby, ASkipFlagNeverBuildsTheLobby) {
