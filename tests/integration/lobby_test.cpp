@@ -141,6 +141,15 @@ TEST(Lobby, BustsPortraitEveryBodyIntoTheCaptureBase) {
   }
 }
 
+TEST(Lobby, AnUnwritableBustFolderIsSaidNeverLostSilently) {
+  auto dir = scratch_dir("lobby_busts_unwritable");
+  std::ofstream(dir / "game") << "a file where the folder would be";
+  jztest::GameRun run = run_game("--busts --nohud", dir, 240);
+  EXPECT_TRUE(run.has_line("BUSTS unwritable " + (dir / "game" / "ui").string())) << run.out;
+  EXPECT_EQ(run.with_prefix("BUST unwritable ").size(), 7u) << run.out;
+  EXPECT_TRUE(run.has_line("BUSTS_DONE 7")) << run.out;
+}
+
 TEST(Lobby, MapTilesCapturesThreeViewsOfEachLandBiome) {
   auto dir = scratch_dir("lobby_maptiles");
   jztest::GameRun run = run_game("--maptiles", dir, 400);
