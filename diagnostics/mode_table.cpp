@@ -4,6 +4,7 @@
 
 #include "diagnostics/modes_studies.h"
 #include "diagnostics/modes_models.h"
+#include "diagnostics/modes_lobby.h"
 
 namespace jz {
 
@@ -13,12 +14,12 @@ namespace {
 constexpr std::array MODES = std::to_array<Mode>({
     // Surveys, studies and asset modes.
     {"--hero", "run_hero"},
-    {"--tiles", "run_tiles"},
+    {"--tiles", "run_tiles", &run_tiles},
     {"--normals", "run_normals"},
     {"--cine", "run_cine"},
     {"--decaltest", "run_decaltest", &run_decaltest},
     {"--disttest", "run_disttest"},
-    {"--maptiles", "run_maptiles"},
+    {"--maptiles", "run_maptiles", &run_maptiles},
     {"--biomecheck", "run_biomecheck"},
     {"--face", "run_face"},
     {"--shoptest", "run_shoptest", &run_shoptest},
@@ -89,7 +90,7 @@ constexpr std::array MODES = std::to_array<Mode>({
     {"--persist", "run_persist", &run_persist},
     {"--treeab", "run_treeab", &run_treeab},
     {"--treeframe", "run_treeframe", &run_treeframe},
-    {"--busts", "run_busts"},
+    {"--busts", "run_busts", &run_busts},
     {"--measure", "run_measure"},
     {"--runcheck", "run_runcheck"},
     {"--headless", "run_headless"},

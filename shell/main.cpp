@@ -1,14 +1,16 @@
-// Jazira: opens the window and runs the game scene, with the capture harness when a harness
-// flag is on the command line.
+// Jazira: opens the window on the lobby, whose start action hands over to the game scene,
+// with the capture harness when a harness flag is on the command line.
 #include <cstdio>
 
 #include "diagnostics/mode_table.h"
+#include "diagnostics/modes_lobby.h"
 #include "diagnostics/shots.h"
 #include "engine/app/app.h"
 #include "engine/core/args.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/core/settings.h"
+#include "lobby/menu.h"
 #include "shell/app_paths.h"
 #include "shell/main_scene.h"
 
@@ -26,7 +28,14 @@ int main(int argc, char** argv) {
     eng::log("STARTUP failed: no window or GL context");
     return 2;
   }
-  jz::AttachHarness attach_harness;
-  if (jz::has_harness_flag(args)) attach_harness = jz::attach_shots;
-  return app.run(std::make_unique<jz::Main>(args, std::move(attach_harness)));
+  jz::Menu::Wiring lobby;
+  lobby.make_game = [&args]() -> std::unique_ptr<eng::Node> {
+    jz::AttachHarness attach_harness;
+    if (jz::has_harness_flag(args)) attach_harness = jz::attach_shots;
+    return std::make_unique<jz::Main>(args, std::move(attach_harness));
+  };
+  lobby.skip_flags = jz::lobby_skip_flags();
+  lobby.start_captures = jz::start_lobby_captures;
+  lobby.splash_shot = jz::take_splash_shot;
+  return app.run(std::make_unique<jz::Menu>(args, std::move(lobby)));
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/core/settings.h"
 
@@ -149,7 +150,11 @@ std::string HeightField::biome_key_ar(double x, double z) const {
 std::string HeightField::saved_map() {
   eng::ConfigFile cfg;
   if (!cfg.load(eng::save_file_path())) return "forest";
-  return cfg.get_string("world", "map", "forest");
+  std::string map = cfg.get_string("world", "map", "forest");
+  for (const char* known : {"forest", "desert", "plains", "snow", "ocean", ""})
+    if (map == known) return map;
+  eng::log("MAP unknown key=", map, " using forest");
+  return "forest";
 }
 
 glm::dvec2 HeightField::start_for(const std::string& kind, double max_h) const {

@@ -19,20 +19,29 @@ void expect_stages_in_order(const jztest::GameRun& run, const std::string& mode_
   EXPECT_EQ(stages, want) << run.out;
 }
 
-TEST(Startup, WithoutFlagsTheGameRunsWithoutAHarness) {
+TEST(Startup, WithoutFlagsTheProgramWaitsOnTheLobby) {
   auto dir = scratch_dir("startup_plain");
-  // Long enough for the first frame on a loaded two-core machine; the game runs on until stopped.
   jztest::GameRun run = run_game("", dir, 15);
+  EXPECT_TRUE(run.with_prefix("STAGE ").empty()) << run.out;
+  EXPECT_TRUE(run.has_line("LOBBY trees card n=19 variants=3")) << run.out;
+  EXPECT_EQ(run.exit_code, 124) << "the lobby should still be waiting when stopped\n" << run.out;
+  EXPECT_FALSE(run.with_prefix("FIRST_FRAME ms=").empty()) << run.out;
+}
+
+// The press capture taps the lobby's start button; the game then runs without a harness.
+TEST(Startup, AfterStartTheGameRunsWithoutAHarness) {
+  auto dir = scratch_dir("startup_started");
+  jztest::GameRun run = run_game("--lobbypress", dir, 60);
   expect_stages_in_order(run, "False");
   EXPECT_EQ(run.with_prefix("SKY_GRADIENT 512x256").size(), 1u);
   EXPECT_TRUE(run.with_prefix("MODE").empty());
-  EXPECT_EQ(run.exit_code, 124) << "the game should still be running when stopped\n" << run.out;
-  EXPECT_FALSE(run.with_prefix("FIRST_FRAME ms=").empty()) << run.out;
+  EXPECT_TRUE(run.has_line("LOBBYPRESS scene_after=Main")) << run.out;
+  EXPECT_EQ(run.exit_code, 0) << run.out;
 }
 
 TEST(Startup, NohudHidesTheHudInAnOrdinaryGame) {
   auto dir = scratch_dir("startup_nohud");
-  jztest::GameRun run = run_game("--nohud", dir, 5);
+  jztest::GameRun run = run_game("--nohud --lobbypress", dir, 60);
   expect_stages_in_order(run, "False");
   EXPECT_TRUE(run.has_line("NOHUD hud hidden")) << run.out;
 }
@@ -68,8 +77,10 @@ TEST(Startup, ADamagedSaveFileIsReadAsMissing) {
     std::ofstream f(dir / "data" / "jazira" / "save.cfg");
     f << "[player]\nskin=3\nthis line is not a key\n\x01\x02 garbage";
   }
-  jztest::GameRun run = jztest::run_game("--nohud", dir, 5);
-  EXPECT_EQ(run.exit_code, 124) << "the game should start and keep running\n" << run.out;
+  jztest::GameRun run = jztest::run_game("--nohud --lobbypress", dir, 60);
+  EXPECT_EQ(run.exit_code, 0) << "the game should start and keep running\n" << run.out;
+  EXPECT_TRUE(run.has_line("LOBBYPRESS scene_after=Main")) << run.out;
+  EXPECT_TRUE(run.has_line("START_XZ (0.00, 0.00)")) << run.out;
   EXPECT_FALSE(run.with_prefix("CONFIG damaged").empty()) << run.out;
   EXPECT_EQ(run.with_prefix("STAGE ").size(), 6u) << run.out;
 }

@@ -323,6 +323,10 @@ TEST_F(SavedMapFixture, ReadsTheWorldSection) {
   EXPECT_EQ(HeightField::saved_map(), "forest");  // key missing
   write("[world]\nmap=\"snow\n");
   EXPECT_EQ(HeightField::saved_map(), "forest");  // damaged file
+  write("[world]\nmap=\"volcano\"\n");
+  EXPECT_EQ(HeightField::saved_map(), "forest");  // unknown key
+  write("[world]\nmap=\"ocean\"\n");
+  EXPECT_EQ(HeightField::saved_map(), "ocean");
 }
 
 }  // namespace
