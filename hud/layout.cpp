@@ -434,6 +434,7 @@ void HUD::process(double dt) {
   if (!_body_applied && player && !body_list.empty()) _first_tick();
   if (!player || !world) return;
   sync_widgets_under_dialogs();
+  _pad_look(dt);
   _update_health();
   _update_biome();
   _update_distance();
