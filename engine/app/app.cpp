@@ -123,7 +123,7 @@ void App::handle_event(const SDL_Event& e) {
   deliver(input_.translate(e, window_.width(), window_.height()));
 }
 
-void App::release_lost_fingers() { deliver(input_.lost_fingers()); }
+void App::release_lost_fingers() { deliver(input_.lost_fingers(sdl_fingers_down())); }
 
 void App::deliver(std::vector<InputEvent> events) {
   for (InputEvent& ev : events) tree_->dispatch_input(ev);

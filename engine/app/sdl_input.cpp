@@ -14,7 +14,8 @@ static_assert(key::LSHIFT == SDLK_LSHIFT && key::RCTRL == SDLK_RCTRL && key::UP 
               key::SPACE == SDLK_SPACE && key::F == SDLK_f && key::ESCAPE == SDLK_ESCAPE);
 static_assert(pad::A == SDL_CONTROLLER_BUTTON_A && pad::START == SDL_CONTROLLER_BUTTON_START &&
               pad::RIGHT_SHOULDER == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER &&
-              pad::DPAD_RIGHT == SDL_CONTROLLER_BUTTON_DPAD_RIGHT && pad::RIGHT_Y == SDL_CONTROLLER_AXIS_RIGHTY &&
+              pad::DPAD_RIGHT == SDL_CONTROLLER_BUTTON_DPAD_RIGHT &&
+              pad::RIGHT_Y == SDL_CONTROLLER_AXIS_RIGHTY &&
               pad::TRIGGER_RIGHT == SDL_CONTROLLER_AXIS_TRIGGERRIGHT && pad::AXES == SDL_CONTROLLER_AXIS_MAX);
 
 namespace {
@@ -55,7 +56,8 @@ std::vector<InputEvent> SdlInput::translate(const SDL_Event& e, int window_w, in
   const glm::vec2 win(window_w, window_h);
   switch (e.type) {
     case SDL_FINGERDOWN:
-      return {touch_event(fingers_.down(finger_key(e.tfinger)), glm::vec2(e.tfinger.x, e.tfinger.y) * win, true)};
+      return {
+          touch_event(fingers_.down(finger_key(e.tfinger)), glm::vec2(e.tfinger.x, e.tfinger.y) * win, true)};
     case SDL_FINGERUP: {
       const std::optional<int> i = fingers_.up(finger_key(e.tfinger));
       if (!i) return {};  // a finger we never saw go down
@@ -86,8 +88,8 @@ std::vector<InputEvent> SdlInput::translate(const SDL_Event& e, int window_w, in
     case SDL_MOUSEMOTION: {
       if (e.motion.which == SDL_TOUCH_MOUSEID) return {};
       const glm::vec2 p = points_to_pixels(e.motion.windowID, e.motion.x, e.motion.y, win);
-      return {mouse_motion_event(
-          p, p - points_to_pixels(e.motion.windowID, e.motion.x - e.motion.xrel, e.motion.y - e.motion.yrel, win))};
+      return {mouse_motion_event(p, p - points_to_pixels(e.motion.windowID, e.motion.x - e.motion.xrel,
+                                                         e.motion.y - e.motion.yrel, win))};
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -115,14 +117,22 @@ std::vector<InputEvent> SdlInput::translate(const SDL_Event& e, int window_w, in
   }
 }
 
-std::vector<InputEvent> SdlInput::lost_fingers() {
-  std::vector<InputEvent> out;
+FingersDown sdl_fingers_down() {
+  FingersDown out;
   for (int d = 0; d < SDL_GetNumTouchDevices(); ++d) {
     const SDL_TouchID device = SDL_GetTouchDevice(d);
-    std::vector<int64_t> down;
+    std::vector<int64_t>& down = out[device];
     for (int f = 0; f < SDL_GetNumTouchFingers(device); ++f)
       if (const SDL_Finger* finger = SDL_GetTouchFinger(device, f)) down.push_back(finger->id);
-    for (int i : fingers_.drop_missing(device, down)) {
+  }
+  return out;
+}
+
+std::vector<InputEvent> SdlInput::lost_fingers(const FingersDown& down) {
+  std::vector<InputEvent> out;
+  if (fingers_.held() == 0) return out;
+  for (const auto& [device, fingers] : down) {
+    for (int i : fingers_.drop_missing(device, fingers)) {
       log("INPUT finger_lost index=", i);
       out.push_back(touch_event(i, {0, 0}, false));
     }

@@ -4,6 +4,7 @@
 // tracked by its device and id from down to up; the mouse events SDL emulates from a touch
 // are dropped, the finger events stand for them. Game controllers are opened as they are
 // plugged in and released when they go.
+#include <cstdint>
 #include <map>
 #include <set>
 #include <vector>
@@ -16,6 +17,10 @@ struct _SDL_GameController;
 
 namespace eng {
 
+// The fingers each touch device reports down, by device.
+using FingersDown = std::map<int64_t, std::vector<int64_t>>;
+FingersDown sdl_fingers_down();
+
 class SdlInput {
  public:
   SdlInput() = default;
@@ -27,8 +32,9 @@ class SdlInput {
   // Also records the window size for the UI's screen mapping.
   std::vector<InputEvent> translate(const SDL_Event& e, int window_w, int window_h);
   // Releases for the fingers a touch device no longer reports down (their finger-up was
-  // lost); run once a frame after the events.
-  std::vector<InputEvent> lost_fingers();
+  // lost); run once a frame after the events with what the devices report. Fingers of a
+  // device not in the report are left alone.
+  std::vector<InputEvent> lost_fingers(const FingersDown& down);
   // Releases for every finger, the mouse button, the gamepad's buttons and sticks (the
   // window lost focus).
   std::vector<InputEvent> release_all();

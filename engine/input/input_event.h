@@ -6,7 +6,17 @@
 namespace eng {
 
 struct InputEvent {
-  enum class Type { TouchPress, TouchRelease, TouchDrag, MouseButton, MouseMotion, Key, PadButton, PadAxis, Close };
+  enum class Type {
+    TouchPress,
+    TouchRelease,
+    TouchDrag,
+    MouseButton,
+    MouseMotion,
+    Key,
+    PadButton,
+    PadAxis,
+    Close
+  };
   Type type = Type::Key;
   int index = 0;             // touch: finger index
   glm::vec2 position{0.0f};  // window pixels
