@@ -142,6 +142,7 @@ void HUD::_cycle_band() {
 }
 
 void HUD::input(eng::InputEvent& ev) {
+  if (ev.type == eng::InputEvent::Type::Close) save_state();  // the window is closing
   if (!player) return;
   using T = eng::InputEvent::Type;
   const glm::vec2 pos = eng::window_to_screen(ev.position);
@@ -183,7 +184,6 @@ void HUD::input(eng::InputEvent& ev) {
       if (ev.pressed) _pad_button(ev.control);
       break;
     case T::Close:
-      save_state();
       break;
   }
 }

@@ -1,4 +1,6 @@
 // The saved-state file: each writer's own keys, other writers' keys kept, damaged files.
+#include "engine/input/input_event.h"
+#include "engine/scene/scene_tree.h"
 #include "hud_fixture.h"
 #include "player/player.h"
 
@@ -90,4 +92,22 @@ TEST_F(HudTest, SavedBodyOutOfRangeGivesTheDefaultBody) {
     hud.body_sel = sel;
     EXPECT_EQ(hud._body_path(), jz::DEFAULT_BODY) << sel;
   }
+}
+
+TEST_F(HudTest, ClosingTheWindowSavesWhatWasCollected) {
+  {
+    eng::SceneTree tree;
+    tree.change_scene(std::make_unique<HUD>());
+    auto* hud = static_cast<HUD*>(tree.current_scene());
+    hud->wood = 9;  // collected drops count without a write
+    hud->stone = 4;
+    HUD before_close;
+    EXPECT_EQ(before_close.wood, 0);
+    eng::InputEvent close;
+    close.type = eng::InputEvent::Type::Close;
+    tree.dispatch_input(close);
+  }
+  HUD again;
+  EXPECT_EQ(again.wood, 9);
+  EXPECT_EQ(again.stone, 4);
 }
