@@ -17,6 +17,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/ui_layer.h"
+#include "hud/sound_cues.h"
 
 namespace eng {
 class Font;
@@ -124,6 +125,7 @@ class HUD : public eng::UiLayer {
   eng::Label* lbl_dist = nullptr;
   eng::ImageRect* dist_unit = nullptr;
   double dist_override = -1.0;
+  SoundCues sound;
   // Key of the last toast asked for (shown only when its image loads), for modes and tests.
   std::string last_toast;
 

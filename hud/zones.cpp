@@ -81,6 +81,7 @@ void HUD::_press(glm::vec2 pos, int pointer) {
   const bool dialog = dialog_open();
   if (const Zone* z = _zone_hit(pos); z && z->acts(dialog)) {
     const ZoneAction action = z->action;  // the action may rebuild rows and so grow the zone list
+    if (z->id != "joy") sound.ui("ui_tap");
     action(pos, pointer);
     return;
   }

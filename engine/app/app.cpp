@@ -19,6 +19,8 @@ App* g_app = nullptr;
 constexpr double MAX_FRAME_DT = SceneTree::MAX_PHYSICS_STEPS * SceneTree::PHYSICS_DT;
 // A paused game waits this long for an event before drawing its held frame again.
 constexpr int PAUSED_WAIT_MS = 50;
+// The audio queue stays this far ahead of the device: a few frames, more when frames are slow.
+constexpr double AUDIO_LEAD_MIN_S = 0.06, AUDIO_LEAD_MAX_S = 0.3;
 }  // namespace
 
 App* App::instance() { return g_app; }
@@ -48,6 +50,9 @@ void apply_window_arg(WindowConfig& cfg, const std::vector<std::string>& args) {
 
 bool App::open(const WindowConfig& cfg) {
   if (!window_.open(cfg)) return false;
+  // Headless runs play into SDL's dummy driver unless SDL_AUDIODRIVER names another (disk).
+  if (window_.headless()) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  audio_.open();  // no device leaves the game silent, never stopped
   return renderer_.init();
 }
 
@@ -64,6 +69,7 @@ int App::run(std::unique_ptr<Node> first_scene) {
     double dt = std::min(now - last, MAX_FRAME_DT);
     last = now;
     tree_->step(paused_ ? 0.0 : dt);
+    audio_.pump(mixer(), std::clamp(2.5 * dt, AUDIO_LEAD_MIN_S, AUDIO_LEAD_MAX_S));
     if (tree_->quit_requested()) break;
     draw_frame();
     count_frame(now_seconds());
@@ -133,6 +139,7 @@ void App::set_paused(bool paused, const char* reason) {
   if (paused == paused_) return;
   paused_ = paused;
   log(paused ? "WINDOW paused reason=" : "WINDOW resumed reason=", reason);
+  audio_.set_paused(paused);
   if (paused) deliver(input_.release_all());
 }
 

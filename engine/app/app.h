@@ -8,6 +8,7 @@
 #include "engine/app/sdl_input.h"
 #include "engine/app/window.h"
 #include "engine/assets/image.h"
+#include "engine/audio/audio_out.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_tree.h"
 
@@ -58,6 +59,7 @@ class App {
 
   Window window_;
   SdlInput input_;
+  AudioOut audio_;
   bool paused_ = false;
   bool minimised_ = false;
   bool focus_lost_ = false;
