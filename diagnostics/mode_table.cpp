@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "diagnostics/modes_sound.h"
+
 namespace jz {
 
 namespace {
@@ -105,6 +107,7 @@ constexpr std::array MODES = std::to_array<Mode>({
     {"--picker", "run_picker"},
     {"--avatar", "run_avatar"},
     {"--silh", "run_silh"},
+    {"--chopsound", "run_chopsound", &run_chopsound},
     {"--chopshot", "run_chopshot", &run_chopshot},
     {"--chop", "run_chop", &run_chop},
     {"--gait", "run_gait"},

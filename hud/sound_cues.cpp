@@ -120,7 +120,7 @@ void SoundCues::step(double dt, const Player& p, const World& w, int money) {
 
 void SoundCues::_animal_call(const Player& p, const World& w, double dt) {
   call_timer_ -= dt;
-  if (call_timer_ > 0.0) return;
+  if (call_timer_ > 0.0 || !background) return;
   call_timer_ = CALL_EVERY_S;
   const Animal* nearest = nullptr;
   float best = CALL_RANGE_M;
@@ -144,7 +144,7 @@ void SoundCues::_ambience(const Player& p, const World& w) {
                                biome == B_FOREST ? 0.5f : 0.0f,
                                std::clamp(1.0f - height / 8.0f, 0.0f, 1.0f) * 0.6f};
   for (int i = 0; i < 3; ++i) {
-    const float g = ambience ? gain[i] : 0.0f;
+    const float g = background ? gain[i] : 0.0f;
     if (!eng::mixer().is_playing(amb_voices_[i]))
       amb_voices_[i] = g > 0.0f ? play(AMBIENCE[i], g, 0.0f, true) : 0;
     eng::mixer().set_gain(amb_voices_[i], g);

@@ -22,7 +22,7 @@ std::string step_sound(int biome, bool on_built_floor);
 
 class SoundCues {
  public:
-  bool ambience = true;  // the ambience loops (capture modes that listen turn them off)
+  bool background = true;  // ambience loops and animal calls (a mode that listens turns them off)
 
   // One drained result; listener is the player's position (the sound's distance and side).
   void on_event(const GameEvent& e, const Player* listener);
