@@ -7,6 +7,7 @@
 #include "engine/audio/mixer.h"
 #include "engine/audio/wav.h"
 #include "engine/core/log.h"
+#include "hud/saved_state.h"
 #include "player/player.h"
 #include "world/world.h"
 
@@ -89,6 +90,33 @@ void SoundCues::on_event(const GameEvent& e, const Player* listener) {
 }
 
 void SoundCues::ui(const std::string& name) { play(name, 0.6f); }
+
+SoundCues::SoundCues() {
+  eng::ConfigFile cfg;
+  float v = 1.0f;
+  if (read_save(cfg)) {
+    const eng::ConfigValue saved = cfg.get_value("settings", "volume", 1.0);
+    if (const double* d = std::get_if<double>(&saved))
+      v = float(*d);
+    else if (const int64_t* i = std::get_if<int64_t>(&saved))
+      v = float(*i);
+    else
+      eng::log("SOUND bad saved volume, using 1");
+  }
+  if (!(v >= 0.0f && v <= 1.0f)) {
+    eng::log("SOUND saved volume ", v, " out of range, using 1");
+    v = 1.0f;
+  }
+  eng::mixer().volume = v;
+}
+
+float SoundCues::volume() const { return eng::mixer().volume; }
+
+void SoundCues::set_volume(float v) {
+  v = std::clamp(std::isfinite(v) ? v : 1.0f, 0.0f, 1.0f);
+  eng::mixer().volume = v;
+  write_save([v](eng::ConfigFile& cfg) { cfg.set_value("settings", "volume", double(v)); });
+}
 
 void SoundCues::step(double dt, const Player& p, const World& w, int money) {
   if (last_money_ >= 0 && money > last_money_) play("coins");  // a sale

@@ -22,6 +22,8 @@ std::string step_sound(int biome, bool on_built_floor);
 
 class SoundCues {
  public:
+  // Reads the saved volume into the mixer.
+  SoundCues();
   bool background = true;  // ambience loops and animal calls (a mode that listens turns them off)
 
   // One drained result; listener is the player's position (the sound's distance and side).
@@ -29,6 +31,9 @@ class SoundCues {
   // Once a frame: steps, swing and swim, animal calls, ambience gains; money counts a sale.
   void step(double dt, const Player& p, const World& w, int money);
   void ui(const std::string& name);
+  // The master volume, 0 to 1, kept in the saved state's "settings" section as "volume".
+  float volume() const;
+  void set_volume(float v);
 
  private:
   void _play_at(const std::string& name, glm::vec3 pos, const Player* listener, float gain = 1.0f);

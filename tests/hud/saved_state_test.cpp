@@ -111,3 +111,24 @@ TEST_F(HudTest, ClosingTheWindowSavesWhatWasCollected) {
   EXPECT_EQ(again.wood, 9);
   EXPECT_EQ(again.stone, 4);
 }
+
+TEST_F(HudTest, TheVolumeIsSavedWithTheSettingsAndABadOneReadsAsFull) {
+  {
+    HUD hud;
+    hud.sound.set_volume(0.3f);
+    hud.sound.set_volume(-2.0f);  // clamped
+    EXPECT_EQ(hud.sound.volume(), 0.0f);
+    hud.sound.set_volume(0.3f);
+  }
+  {
+    HUD again;
+    EXPECT_NEAR(again.sound.volume(), 0.3f, 1e-6);
+    EXPECT_TRUE(std::holds_alternative<double>(saved().get_value("settings", "volume", "")));
+  }
+  for (const char* bad : {"volume=\"loud\"", "volume=7.5"}) {
+    SCOPED_TRACE(bad);
+    write_save_text(std::string("[settings]\n") + bad + "\n");
+    HUD hud;
+    EXPECT_EQ(hud.sound.volume(), 1.0f);
+  }
+}
