@@ -50,6 +50,12 @@ bool Mixer::is_playing(int voice) const {
   return std::any_of(voices_.begin(), voices_.end(), [voice](const Voice& v) { return v.id == voice; });
 }
 
+std::vector<std::pair<std::string, float>> Mixer::voices() const {
+  std::vector<std::pair<std::string, float>> out;
+  for (const Voice& v : voices_) out.emplace_back(v.sound->name, v.target);
+  return out;
+}
+
 void Mixer::mix(float* stereo, int frames) {
   std::fill(stereo, stereo + 2 * size_t(frames), 0.0f);
   const float master = std::clamp(volume, 0.0f, 1.0f);

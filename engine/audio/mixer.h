@@ -28,6 +28,9 @@ class Mixer {
   void stop(int voice);
   bool is_playing(int voice) const;
   int playing() const { return static_cast<int>(voices_.size()); }
+  // The playing sounds' names and gains, oldest first.
+  std::vector<std::pair<std::string, float>> voices() const;
+  void stop_all() { voices_.clear(); }
 
   // Writes frames stereo frames (left, right interleaved) and advances every voice.
   void mix(float* stereo, int frames);
