@@ -201,9 +201,10 @@ inline constexpr auto CLIP_NAMES = std::to_array<std::string_view>({"idle", "wal
 
 // Sounds: steps by ground, hits, pick-ups, the animals' calls, the UI and the ambience loops.
 inline constexpr auto SOUND_NAMES = std::to_array<std::string_view>({
-    "step_grass", "step_sand", "step_snow", "step_wood", "swing", "chop", "fell", "rock_break",
-    "collect", "coins", "call_sheep", "call_goat", "call_cow", "call_chicken", "call_camel",
-    "hurt", "swim", "ui_tap", "toast", "amb_wind", "amb_birds", "amb_surf",
+    "step_grass", "step_sand",    "step_snow",  "step_wood", "swing",      "chop",
+    "fell",       "rock_break",   "collect",    "coins",     "call_sheep", "call_goat",
+    "call_cow",   "call_chicken", "call_camel", "hurt",      "swim",       "ui_tap",
+    "toast",      "amb_wind",     "amb_birds",  "amb_surf",
 });
 
 inline constexpr std::string_view FONT_PATH = "ui/IBMPlexSansArabic-Bold.ttf";
