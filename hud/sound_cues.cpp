@@ -110,6 +110,10 @@ SoundCues::SoundCues() {
   eng::mixer().volume = v;
 }
 
+SoundCues::~SoundCues() {
+  for (int v : amb_voices_) eng::mixer().stop(v);
+}
+
 float SoundCues::volume() const { return eng::mixer().volume; }
 
 void SoundCues::set_volume(float v) {

@@ -24,6 +24,10 @@ class SoundCues {
  public:
   // Reads the saved volume into the mixer.
   SoundCues();
+  // Stops the ambience loops this HUD started.
+  ~SoundCues();
+  SoundCues(const SoundCues&) = delete;
+  SoundCues& operator=(const SoundCues&) = delete;
   bool background = true;  // ambience loops and animal calls (a mode that listens turns them off)
 
   // One drained result; listener is the player's position (the sound's distance and side).
