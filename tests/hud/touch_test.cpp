@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/sdl_input.h"
+#include "engine/audio/mixer.h"
 #include "engine/ui/screen.h"
 #include "hud/hud.h"
 #include "tests/player/player_rig.h"
@@ -188,6 +189,30 @@ TEST(TouchOrder, AThousandEventsInOneFrameLeaveNothingHeld) {
   EXPECT_EQ(r.hud->joy_id, NO);
   EXPECT_EQ(r.hud->look_id, NO);
   EXPECT_EQ(r.player->move_in, glm::vec2(0.0f));
+}
+
+}  // namespace
+}  // namespace jz::test
+
+namespace jz::test {
+namespace {
+
+TEST(TouchOrder, WalkingOnTheGroundPlaysStepsOfItsBiome) {
+  TouchRig r;
+  r.hud->sound.background = false;
+  eng::mixer().stop_all();
+  r.walk_toward_plus_x();
+  std::vector<std::string> heard;
+  for (int f = 0; f < 90; ++f) {
+    r.tick();
+    r.tree.step(1.0 / 60.0);
+    for (auto& [name, gain] : eng::mixer().voices())
+      if (std::find(heard.begin(), heard.end(), name) == heard.end()) heard.push_back(name);
+  }
+  const glm::vec3 p = r.pos();
+  const std::string want = step_sound(r.world->biome_at(p.x, p.z), false);
+  EXPECT_NE(std::find(heard.begin(), heard.end(), want), heard.end()) << want;
+  eng::mixer().stop_all();
 }
 
 }  // namespace
