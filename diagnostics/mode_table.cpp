@@ -5,6 +5,7 @@
 #include "diagnostics/modes_studies.h"
 #include "diagnostics/modes_models.h"
 #include "diagnostics/modes_lobby.h"
+#include "diagnostics/modes_sound.h"
 
 namespace jz {
 
@@ -109,6 +110,7 @@ constexpr std::array MODES = std::to_array<Mode>({
     {"--picker", "run_picker"},
     {"--avatar", "run_avatar"},
     {"--silh", "run_silh"},
+    {"--chopsound", "run_chopsound", &run_chopsound},
     {"--chopshot", "run_chopshot", &run_chopshot},
     {"--chop", "run_chop", &run_chop},
     {"--gait", "run_gait"},

@@ -17,6 +17,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/ui_layer.h"
+#include "hud/sound_cues.h"
 
 namespace eng {
 class Font;
@@ -49,6 +50,9 @@ inline constexpr float KNOB_SIZE = 68.0f;
 inline constexpr float JOY_MARGIN = 28.0f;
 inline constexpr float KNOB_TRAVEL = 0.7f;
 inline constexpr float LOOK_RAD_PER_PX = 0.0055f;
+inline constexpr int PAD_POINTER = -3;  // presses a gamepad makes on a focused control
+inline constexpr float PAD_DEAD_ZONE = 0.2f;
+inline constexpr double PAD_LOOK_RAD_PER_S = 2.6;  // right stick held fully over
 
 // Shop.
 inline constexpr int WOOD_SELL_PRICE = 5;
@@ -121,6 +125,7 @@ class HUD : public eng::UiLayer {
   eng::Label* lbl_dist = nullptr;
   eng::ImageRect* dist_unit = nullptr;
   double dist_override = -1.0;
+  SoundCues sound;
   // Key of the last toast asked for (shown only when its image loads), for modes and tests.
   std::string last_toast;
 
@@ -132,6 +137,10 @@ class HUD : public eng::UiLayer {
   bool sprint_on = false;
   // Clock of the twin filter, in milliseconds; tests replace it.
   int64_t (*clock_ms)() = nullptr;
+  // Gamepad: the last value of each axis and the control the D-pad has reached in a dialog.
+  std::array<float, 6> pad_axes{};
+  eng::Handle<eng::Control> pad_focus;
+  eng::Panel* pad_ring = nullptr;
 
   // Resources and shop.
   int wood = 0;
@@ -254,6 +263,13 @@ class HUD : public eng::UiLayer {
   void _play_emote(Emote e);
   void _open_only(const std::string& id);
   void _move_knob(glm::vec4 offsets);
+  void _pad_axis(int axis, float value);
+  void _pad_button(int button);
+  void _pad_look(double dt);
+  std::vector<eng::Control*> _pad_targets() const;
+  eng::Control* _pad_focus_node() const;
+  void _pad_focus_step(int step);
+  void _run_zone_at(glm::vec2 pos, int pointer);
   eng::Rect joy_rect;
   glm::vec2 joy_center{0.0f};
   glm::vec2 look_last{0.0f};
@@ -299,6 +315,10 @@ struct JoyStep {
   glm::vec4 knob_offsets{};  // left, top, right, bottom
 };
 JoyStep joystick_step(glm::vec2 pos, glm::vec2 centre, glm::vec2 pad_size);
+// True when two presses lie closer than the twin radius, measured in window pixels.
+bool is_twin_distance(glm::vec2 a, glm::vec2 b);
+// A stick's direction with the dead zone cut out and the rest stretched back to 0..1.
+glm::vec2 stick_with_dead_zone(glm::vec2 raw);
 // Text of the owned skins ("0,2,5") and its reading.
 std::string owned_text(const std::array<bool, SKIN_COUNT>& owned);
 std::array<bool, SKIN_COUNT> parse_owned(const std::string& text);

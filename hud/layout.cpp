@@ -369,6 +369,7 @@ void HUD::_build_overlay() {
 
 void HUD::show_toast(const std::string& key) {
   last_toast = key;
+  sound.ui("toast");
   std::shared_ptr<eng::Texture> tex = _image(key);
   if (!tex) return;
   toast_img->texture = std::move(tex);
@@ -434,6 +435,8 @@ void HUD::process(double dt) {
   if (!_body_applied && player && !body_list.empty()) _first_tick();
   if (!player || !world) return;
   sync_widgets_under_dialogs();
+  _pad_look(dt);
+  sound.step(dt, *player, *world, money);
   _update_health();
   _update_biome();
   _update_distance();
@@ -445,6 +448,7 @@ void HUD::_take_events() {
   if (!world) return;
   world->events.drain([this](const auto& e) {
     using E = std::decay_t<decltype(e)>;
+    sound.on_event(e, player);
     if constexpr (std::is_same_v<E, Collected>) {
       if (e.kind == "wood")
         add_wood(e.amount);

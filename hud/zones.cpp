@@ -1,5 +1,6 @@
-// Touch and key routing: zone lookup, the twin-press filter, the press running the zone's
-// action (with and without a dialog open), the joystick, the look drag and the run band.
+// Touch, mouse, key and gamepad routing: zone lookup, the twin-press filter, the press running
+// the zone's action (with and without a dialog open), the joystick, the look drag, the run band
+// and the gamepad's sticks, buttons and row focus in the dialogs.
 #include <algorithm>
 #include <cmath>
 
@@ -24,6 +25,18 @@ constexpr BandLook RUN_BANDS[3] = {
 };
 
 }  // namespace
+
+// The twin radius is measured in window pixels, as a finger sees it, not on the design screen.
+bool is_twin_distance(glm::vec2 a, glm::vec2 b) {
+  return glm::distance(a, b) * eng::current_screen_transform().scale < TWIN_PX;
+}
+
+glm::vec2 stick_with_dead_zone(glm::vec2 raw) {
+  const float len = glm::length(raw);
+  if (len <= PAD_DEAD_ZONE) return glm::vec2(0.0f);
+  const float scaled = std::min(1.0f, (len - PAD_DEAD_ZONE) / (1.0f - PAD_DEAD_ZONE));
+  return raw / len * scaled;
+}
 
 int64_t HUD::_now_ms() const { return clock_ms ? clock_ms() : eng::ticks_msec(); }
 
@@ -61,13 +74,14 @@ void HUD::_play_emote(Emote e) {
 
 void HUD::_press(glm::vec2 pos, int pointer) {
   const int64_t now = _now_ms();
-  if (now - last_press_ms < TWIN_MS && glm::distance(pos, last_press_pos) < TWIN_PX) return;
+  if (now - last_press_ms < TWIN_MS && is_twin_distance(pos, last_press_pos)) return;
   last_press_ms = now;
   last_press_pos = pos;
 
   const bool dialog = dialog_open();
   if (const Zone* z = _zone_hit(pos); z && z->acts(dialog)) {
     const ZoneAction action = z->action;  // the action may rebuild rows and so grow the zone list
+    if (z->id != "joy") sound.ui("ui_tap");
     action(pos, pointer);
     return;
   }
@@ -129,6 +143,7 @@ void HUD::_cycle_band() {
 }
 
 void HUD::input(eng::InputEvent& ev) {
+  if (ev.type == eng::InputEvent::Type::Close) save_state();  // the window is closing
   if (!player) return;
   using T = eng::InputEvent::Type;
   const glm::vec2 pos = eng::window_to_screen(ev.position);
@@ -150,7 +165,8 @@ void HUD::input(eng::InputEvent& ev) {
         _release(MOUSE_POINTER);
       break;
     case T::MouseMotion:
-      if (look_id == MOUSE_POINTER) _drag(pos, MOUSE_POINTER);
+      // A held button drags whatever the mouse holds: the look or the joystick.
+      if (look_id == MOUSE_POINTER || joy_id == MOUSE_POINTER) _drag(pos, MOUSE_POINTER);
       break;
     case T::Key:
       if (!ev.pressed || ev.echo) break;
@@ -162,6 +178,112 @@ void HUD::input(eng::InputEvent& ev) {
         _cycle_band();
       }
       break;
+    case T::PadAxis:
+      _pad_axis(ev.control, ev.value);
+      break;
+    case T::PadButton:
+      if (ev.pressed) _pad_button(ev.control);
+      break;
+    case T::Close:
+      break;
+  }
+}
+
+void HUD::_pad_axis(int axis, float value) {
+  if (axis < 0 || axis >= eng::pad::AXES) return;
+  pad_axes[axis] = value;
+  if (axis == eng::pad::LEFT_X || axis == eng::pad::LEFT_Y) {
+    if (joy_id != NO) return;  // a thumb on the touch joystick steers
+    const glm::vec2 d = stick_with_dead_zone({pad_axes[eng::pad::LEFT_X], pad_axes[eng::pad::LEFT_Y]});
+    player->set_move(d.x, -d.y);
+  }
+}
+
+void HUD::_pad_look(double dt) {
+  const glm::vec2 d = stick_with_dead_zone({pad_axes[eng::pad::RIGHT_X], pad_axes[eng::pad::RIGHT_Y]});
+  if (player && !dialog_open()) player->look_in += d * float(PAD_LOOK_RAD_PER_S * dt);
+  if (pad_ring) pad_ring->visible = dialog_open() && _pad_focus_node() != nullptr;
+}
+
+void HUD::_pad_button(int button) {
+  namespace pad = eng::pad;
+  if (button == pad::START) {
+    if (eng::Panel* shop = panels["shop"]) shop->visible = !shop->visible;
+    return;
+  }
+  if (dialog_open()) {
+    if (button == pad::DPAD_UP || button == pad::DPAD_LEFT) _pad_focus_step(-1);
+    if (button == pad::DPAD_DOWN || button == pad::DPAD_RIGHT) _pad_focus_step(1);
+    if (button == pad::B) _close_all();
+    if (button == pad::A) {
+      if (eng::Control* c = _pad_focus_node()) _run_zone_at(c->rect().centre(), PAD_POINTER);
+    }
+    return;
+  }
+  switch (button) {
+    case pad::A:
+      player->jump();
+      break;
+    case pad::X:
+      player->attack();
+      break;
+    case pad::Y:
+      _cycle_band();
+      break;
+    case pad::DPAD_LEFT:
+      _play_emote(Emote::dance);
+      break;
+    case pad::DPAD_UP:
+      _play_emote(Emote::wave);
+      break;
+    case pad::DPAD_RIGHT:
+      _play_emote(Emote::clap);
+      break;
+    default:
+      break;
+  }
+}
+
+// The controls a gamepad can reach in the open dialogs, top to bottom, left to right.
+std::vector<eng::Control*> HUD::_pad_targets() const {
+  std::vector<eng::Control*> out;
+  for (const Zone& z : zones) {
+    eng::Control* c = z.node.get();
+    if (c && z.acts(true) && c->is_visible_in_tree() && z.id != "joy") out.push_back(c);
+  }
+  std::stable_sort(out.begin(), out.end(), [](eng::Control* a, eng::Control* b) {
+    const glm::vec2 pa = a->rect().position, pb = b->rect().position;
+    return pa.y != pb.y ? pa.y < pb.y : pa.x < pb.x;
+  });
+  return out;
+}
+
+eng::Control* HUD::_pad_focus_node() const {
+  for (eng::Control* c : _pad_targets())
+    if (c == pad_focus.get()) return c;
+  return nullptr;
+}
+
+void HUD::_pad_focus_step(int step) {
+  const std::vector<eng::Control*> targets = _pad_targets();
+  if (targets.empty()) return;
+  auto it = std::find(targets.begin(), targets.end(), pad_focus.get());
+  int i = it == targets.end() ? (step > 0 ? -1 : 0) : int(it - targets.begin());
+  i = (i + step + int(targets.size())) % int(targets.size());
+  pad_focus = targets[i]->handle<eng::Control>();
+  if (!pad_ring) {
+    pad_ring = _panel(root, glm::vec4(0.0f), 10.0f, glm::vec4(1.0f, 0.85f, 0.45f, 1.0f));
+    pad_ring->border_width = 4.0f;
+  }
+  const eng::Rect r = targets[i]->rect();
+  _place(pad_ring, 0, 0, 0, 0, r.position.x - 6, r.position.y - 6, r.end().x + 6, r.end().y + 6);
+  pad_ring->visible = true;
+}
+
+void HUD::_run_zone_at(glm::vec2 pos, int pointer) {
+  if (const Zone* z = _zone_hit(pos); z && z->acts(dialog_open())) {
+    const ZoneAction action = z->action;
+    action(pos, pointer);
   }
 }
 

@@ -19,6 +19,10 @@ App* g_app = nullptr;
 // A slow frame advances game time by at most the physics ticks it may run, so scripted
 // waits never run ahead of the physics they wait for.
 constexpr double MAX_FRAME_DT = SceneTree::MAX_PHYSICS_STEPS * SceneTree::PHYSICS_DT;
+// A paused game waits this long for an event before drawing its held frame again.
+constexpr int PAUSED_WAIT_MS = 50;
+// The audio queue stays this far ahead of the device: a few frames, more when frames are slow.
+constexpr double AUDIO_LEAD_MIN_S = 0.06, AUDIO_LEAD_MAX_S = 0.3;
 }  // namespace
 
 App* App::instance() { return g_app; }
@@ -63,6 +67,9 @@ void apply_window_arg(WindowConfig& cfg, const std::vector<std::string>& args) {
 
 bool App::open(const WindowConfig& cfg) {
   if (!window_.open(cfg)) return false;
+  // Headless runs play into SDL's dummy driver unless SDL_AUDIODRIVER names another (disk).
+  if (window_.headless()) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  audio_.open();  // no device leaves the game silent, never stopped
   return renderer_.init();
 }
 
@@ -87,13 +94,15 @@ int App::run(std::unique_ptr<Node> first_scene) {
   fps_window_start_ = last;
   bool first_frame_logged = false;
   while (!tree_->quit_requested()) {
+    if (paused_) SDL_WaitEventTimeout(nullptr, PAUSED_WAIT_MS);
     pump_events();
     quit_on_signal();
     if (tree_->quit_requested()) break;
     double now = now_seconds();
     double dt = std::min(now - last, MAX_FRAME_DT);
     last = now;
-    tree_->step(dt);
+    tree_->step(paused_ ? 0.0 : dt);
+    audio_.pump(mixer(), std::clamp(2.5 * dt, AUDIO_LEAD_MIN_S, AUDIO_LEAD_MAX_S));
     if (tree_->quit_requested()) break;
     draw_frame();
     count_frame(now_seconds());
@@ -108,14 +117,73 @@ int App::run(std::unique_ptr<Node> first_scene) {
 
 void App::pump_events() {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    if (e.type == SDL_QUIT) {
-      tree_->quit(0);
-      continue;
-    }
-    if (std::optional<InputEvent> ev = translate(e, window_.width(), window_.height()))
-      tree_->dispatch_input(*ev);
+  while (SDL_PollEvent(&e)) handle_event(e);
+  release_lost_fingers();
+}
+
+void App::handle_event(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      close_window();
+      return;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          close_window();
+          return;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          minimised_ = true;
+          set_paused(true, "minimised");
+          return;
+        case SDL_WINDOWEVENT_RESTORED:
+          minimised_ = false;
+          set_paused(focus_lost_, "restored");
+          return;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          focus_lost_ = true;
+          set_paused(true, "focus_lost");
+          return;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          focus_lost_ = false;
+          set_paused(minimised_, "focus_gained");
+          return;
+        default:
+          return;
+      }
+    case SDL_KEYDOWN:
+      if (e.key.keysym.sym == SDLK_F11) {
+        if (!e.key.repeat) window_.toggle_fullscreen();
+        return;
+      }
+      break;
+    default:
+      break;
   }
+  deliver(input_.translate(e, window_.width(), window_.height()));
+}
+
+void App::release_lost_fingers() { deliver(input_.lost_fingers(sdl_fingers_down())); }
+
+void App::deliver(std::vector<InputEvent> events) {
+  for (InputEvent& ev : events) tree_->dispatch_input(ev);
+}
+
+void App::set_paused(bool paused, const char* reason) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  log(paused ? "WINDOW paused reason=" : "WINDOW resumed reason=", reason);
+  audio_.set_paused(paused);
+  if (paused) deliver(input_.release_all());
+}
+
+// The scene hears the close first (the HUD saves its state), then the loop ends with 0.
+void App::close_window() {
+  if (tree_->quit_requested()) return;
+  InputEvent ev;
+  ev.type = InputEvent::Type::Close;
+  tree_->dispatch_input(ev);
+  log("WINDOW closed");
+  tree_->quit(0);
 }
 
 void App::draw_frame() {

@@ -1,10 +1,14 @@
 #pragma once
 // The program's frame loop on one thread: events, physics ticks, process, scripted
 // tasks and deferred calls (SceneTree::step), 3D render, UI, present, frame read-back.
+// While the window is minimised or has lost focus the game is paused: frames step with no
+// time, so physics and timers hold, and every held pointer, key and stick is let go.
 #include <memory>
 
+#include "engine/app/sdl_input.h"
 #include "engine/app/window.h"
 #include "engine/assets/image.h"
+#include "engine/audio/audio_out.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_tree.h"
 
@@ -38,14 +42,30 @@ class App {
   void request_capture() { capture_requested_ = true; }
   Image take_capture() { return std::move(captured_); }
 
+  // One SDL event as the frame loop handles it: window events (close, focus, minimise),
+  // F11 for full screen, and input handed to the tree.
+  void handle_event(const SDL_Event& e);
+  // Hands the releases of fingers whose finger-up was lost to the tree (once a frame).
+  void release_lost_fingers();
+  bool paused() const { return paused_; }
+  SdlInput& input() { return input_; }
+
  private:
   void watch_signals();
   void quit_on_signal();
   void pump_events();
+  void deliver(std::vector<InputEvent> events);
+  void set_paused(bool paused, const char* reason);
+  void close_window();
   void draw_frame();
   void count_frame(double now);
 
   Window window_;
+  SdlInput input_;
+  AudioOut audio_;
+  bool paused_ = false;
+  bool minimised_ = false;
+  bool focus_lost_ = false;
   Renderer renderer_;
   std::unique_ptr<SceneTree> tree_;
   double fps_ = 0.0;

@@ -21,6 +21,8 @@ bool Window::open(const WindowConfig& cfg) {
     log("WINDOW sdl_init_failed ", SDL_GetError());
     return false;
   }
+  // Controllers are optional: without the subsystem the game plays on touch, mouse and keys.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) log("GAMEPAD unavailable ", SDL_GetError());
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -47,6 +49,20 @@ bool Window::open(const WindowConfig& cfg) {
   log("WINDOW ", width(), "x", height(), " driver=", SDL_GetCurrentVideoDriver(),
       " headless=", boolword(headless_));
   return true;
+}
+
+void Window::toggle_fullscreen() {
+  if (!window_) return;
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    log("WINDOW fullscreen_failed ", SDL_GetError());
+    return;
+  }
+  log("WINDOW fullscreen=", boolword(!full));
+}
+
+bool Window::fullscreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 void Window::swap() {

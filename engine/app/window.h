@@ -1,6 +1,7 @@
 #pragma once
 // The SDL window and its OpenGL ES 3.0 context. With no display (no DISPLAY or
-// WAYLAND_DISPLAY) SDL's offscreen driver gives a real context on llvmpipe.
+// WAYLAND_DISPLAY) SDL's offscreen driver gives a real context on llvmpipe. The window is
+// resizable and high-DPI aware: the UI maps the portrait screen into the drawable's pixels.
 #include <string>
 
 struct SDL_Window;
@@ -24,6 +25,9 @@ class Window {
   // Opens the window and makes its context current; logs and returns false on failure.
   bool open(const WindowConfig& cfg);
   void swap();
+  // Switches between the window and full screen at the desktop's size (F11).
+  void toggle_fullscreen();
+  bool fullscreen() const;
   // Size of the drawable in pixels.
   int width() const;
   int height() const;

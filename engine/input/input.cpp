@@ -80,4 +80,20 @@ InputEvent key_event(int keycode, bool pressed, bool echo) {
   return ev;
 }
 
+InputEvent pad_button_event(int button, bool pressed) {
+  InputEvent ev;
+  ev.type = InputEvent::Type::PadButton;
+  ev.control = button;
+  ev.pressed = pressed;
+  return ev;
+}
+
+InputEvent pad_axis_event(int axis, float value) {
+  InputEvent ev;
+  ev.type = InputEvent::Type::PadAxis;
+  ev.control = axis;
+  ev.value = value;
+  return ev;
+}
+
 }  // namespace eng

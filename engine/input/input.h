@@ -14,6 +14,14 @@ constexpr int LCTRL = (1 << 30) | 224, LSHIFT = (1 << 30) | 225, RCTRL = (1 << 3
               RSHIFT = (1 << 30) | 229;
 }  // namespace key
 
+// Gamepad buttons and axes, numbered as SDL's game controller numbers them.
+namespace pad {
+constexpr int A = 0, B = 1, X = 2, Y = 3, BACK = 4, START = 6, LEFT_SHOULDER = 9, RIGHT_SHOULDER = 10,
+              DPAD_UP = 11, DPAD_DOWN = 12, DPAD_LEFT = 13, DPAD_RIGHT = 14;
+constexpr int LEFT_X = 0, LEFT_Y = 1, RIGHT_X = 2, RIGHT_Y = 3, TRIGGER_LEFT = 4, TRIGGER_RIGHT = 5;
+constexpr int AXES = 6;
+}  // namespace pad
+
 class Input {
  public:
   static bool is_key_pressed(int keycode);
@@ -33,5 +41,7 @@ InputEvent touch_drag_event(int index, glm::vec2 window_pos, glm::vec2 relative)
 InputEvent mouse_button_event(int button, glm::vec2 window_pos, bool pressed);
 InputEvent mouse_motion_event(glm::vec2 window_pos, glm::vec2 relative);
 InputEvent key_event(int keycode, bool pressed, bool echo = false);
+InputEvent pad_button_event(int button, bool pressed);
+InputEvent pad_axis_event(int axis, float value);
 
 }  // namespace eng

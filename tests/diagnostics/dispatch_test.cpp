@@ -113,10 +113,10 @@ TEST(HarnessFlags, WholeArgumentsOnly) {
   for (const Case& c : cases) EXPECT_EQ(jz::has_harness_flag(eng::Args(c.args)), c.harness) << c.args.size();
 }
 
-TEST(HarnessFlags, OneHundredSixFlagsWithNoStripeFive) {
+TEST(HarnessFlags, OneHundredSevenFlagsWithNoStripeFive) {
   std::set<std::string_view> seen;
   for (const jz::Mode& m : jz::modes()) seen.insert(m.flag);
-  EXPECT_EQ(seen.size(), 106u);
+  EXPECT_EQ(seen.size(), 107u);
   EXPECT_EQ(seen.count("--stripe5"), 0u);
   EXPECT_EQ(seen.count("--hudfont"), 0u);
   for (int n : {2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18})

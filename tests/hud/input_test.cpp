@@ -1,5 +1,6 @@
 // Zone lookup, the twin-press filter, the press dispatch with a dialog open and closed,
 // the joystick and the run band.
+#include "engine/ui/screen.h"
 #include "hud_fixture.h"
 
 using jz::HUD;
@@ -65,6 +66,7 @@ struct TwinCase {
 };
 
 TEST_F(InputHud, TwinFilterSwallowsOnlyCloseAndQuickRepeats) {
+  eng::set_window_size(960, 1704);  // one window pixel per screen pixel
   const TwinCase cases[] = {
       {0, {0, 0}, 1},  {44, {7.9f, 0}, 1}, {45, {0, 0}, 2},
       {10, {8, 0}, 2}, {10, {10, 0}, 2},   {10, {0, -7}, 1},
@@ -80,6 +82,33 @@ TEST_F(InputHud, TwinFilterSwallowsOnlyCloseAndQuickRepeats) {
     hud->_press(p + c.offset, jz::MOUSE_POINTER);  // its emulated mouse twin
     EXPECT_EQ(hud->run_band, c.fires % 3);
   }
+  eng::set_window_size(540, 960);
+}
+
+struct WindowTwinCase {
+  glm::ivec2 window;
+  float screen_px;  // distance between the two presses on the 960-pixel screen
+  int fires;
+};
+
+TEST_F(InputHud, TwinRadiusIsMeasuredInWindowPixels) {
+  // 10 screen pixels are 5.6 window pixels on a 540-pixel window and 11.25 on a 1080-pixel one.
+  const WindowTwinCase cases[] = {
+      {{540, 960}, 10, 1},   {{540, 960}, 14, 1},  {{540, 960}, 14.5f, 2},
+      {{1080, 1920}, 10, 2}, {{1080, 1920}, 7, 1}, {{1080, 1920}, 7.2f, 2},
+  };
+  const glm::vec2 p = hud->_zone_node("run")->rect().centre();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.window.x) + " wide, " + std::to_string(c.screen_px) + " px");
+    eng::set_window_size(c.window.x, c.window.y);
+    hud->run_band = 0;
+    g_now += 1000;
+    hud->_press(p, 0);
+    g_now += 10;
+    hud->_press(p + glm::vec2(c.screen_px, 0), jz::MOUSE_POINTER);
+    EXPECT_EQ(hud->run_band, c.fires);
+  }
+  eng::set_window_size(540, 960);
 }
 
 TEST_F(InputHud, PlayDispatchWithNoDialogOpen) {

@@ -1,4 +1,6 @@
 // The saved-state file: each writer's own keys, other writers' keys kept, damaged files.
+#include "engine/input/input_event.h"
+#include "engine/scene/scene_tree.h"
 #include "hud_fixture.h"
 #include "player/player.h"
 
@@ -99,5 +101,44 @@ TEST_F(HudTest, SavedBodyOutOfRangeGivesTheDefaultBody) {
   for (int sel : {12, -1, -5, static_cast<int>(hud.body_list.size())}) {
     hud.body_sel = sel;
     EXPECT_EQ(hud._body_path(), jz::DEFAULT_BODY) << sel;
+  }
+}
+
+TEST_F(HudTest, ClosingTheWindowSavesWhatWasCollected) {
+  {
+    eng::SceneTree tree;
+    tree.change_scene(std::make_unique<HUD>());
+    auto* hud = static_cast<HUD*>(tree.current_scene());
+    hud->wood = 9;  // collected drops count without a write
+    hud->stone = 4;
+    HUD before_close;
+    EXPECT_EQ(before_close.wood, 0);
+    eng::InputEvent close;
+    close.type = eng::InputEvent::Type::Close;
+    tree.dispatch_input(close);
+  }
+  HUD again;
+  EXPECT_EQ(again.wood, 9);
+  EXPECT_EQ(again.stone, 4);
+}
+
+TEST_F(HudTest, TheVolumeIsSavedWithTheSettingsAndABadOneReadsAsFull) {
+  {
+    HUD hud;
+    hud.sound.set_volume(0.3f);
+    hud.sound.set_volume(-2.0f);  // clamped
+    EXPECT_EQ(hud.sound.volume(), 0.0f);
+    hud.sound.set_volume(0.3f);
+  }
+  {
+    HUD again;
+    EXPECT_NEAR(again.sound.volume(), 0.3f, 1e-6);
+    EXPECT_TRUE(std::holds_alternative<double>(saved().get_value("settings", "volume", "")));
+  }
+  for (const char* bad : {"volume=\"loud\"", "volume=7.5"}) {
+    SCOPED_TRACE(bad);
+    write_save_text(std::string("[settings]\n") + bad + "\n");
+    HUD hud;
+    EXPECT_EQ(hud.sound.volume(), 1.0f);
   }
 }

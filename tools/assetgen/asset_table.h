@@ -22,6 +22,7 @@ enum class Maker {
   Body,     // skinned avatar body (.glb); item is the body name
   BodyTex,  // replacement texture of a body; item is the file's base name
   Clip,     // motion clip (.glb); item is the clip name
+  Sound,    // sound (.wav); item is the sound name
 };
 
 struct AssetSpec {
@@ -200,6 +201,14 @@ inline constexpr auto RETEXTURED_BODIES =
 
 inline constexpr auto CLIP_NAMES = std::to_array<std::string_view>({"idle", "walk", "run"});
 
+// Sounds: steps by ground, hits, pick-ups, the animals' calls, the UI and the ambience loops.
+inline constexpr auto SOUND_NAMES = std::to_array<std::string_view>({
+    "step_grass", "step_sand",    "step_snow",  "step_wood", "swing",      "chop",
+    "fell",       "rock_break",   "collect",    "coins",     "call_sheep", "call_goat",
+    "call_cow",   "call_chicken", "call_camel", "hurt",      "swim",       "ui_tap",
+    "toast",      "amb_wind",     "amb_birds",  "amb_surf",
+});
+
 inline constexpr std::string_view FONT_PATH = "ui/IBMPlexSansArabic-Bold.ttf";
 
 // The whole table, in the order the generator starts work (slowest makers first).
@@ -210,6 +219,7 @@ inline std::vector<AssetSpec> all_assets() {
   };
   for (auto b : BODY_NAMES) add("assets/cast/" + std::string(b) + ".glb", Maker::Body, b);
   for (auto c : CLIP_NAMES) add("assets/anim/" + std::string(c) + ".glb", Maker::Clip, c);
+  for (auto n : SOUND_NAMES) add("assets/sounds/" + std::string(n) + ".wav", Maker::Sound, n);
   add("ui/sky.hdr", Maker::Sky, "sky");
   for (auto f : TEXTURE_FILES) add("ui/" + std::string(f), Maker::Texture, f);
   for (auto b : RETEXTURED_BODIES) {

@@ -63,6 +63,8 @@ bool run_maker(const AssetSpec& a, const std::string& path) {
       return make_body_texture(a.item, path);
     case Maker::Clip:
       return make_clip(a.item, path);
+    case Maker::Sound:
+      return make_sound(a.item, path);
   }
   return false;
 }
