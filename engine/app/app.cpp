@@ -28,9 +28,25 @@ App::~App() {
   if (g_app == this) g_app = nullptr;
 }
 
+namespace {
+
+void apply_frame_ms_arg(WindowConfig& cfg, const std::string& a) {
+  static const std::string prefix = "--frame-ms=";
+  if (a.rfind(prefix, 0) != 0) return;
+  int ms = 0;
+  char tail = 0;
+  if (std::sscanf(a.c_str() + prefix.size(), "%d%c", &ms, &tail) == 1 && ms >= 0 && ms <= 2000)
+    cfg.min_frame_ms = ms;
+  else
+    log("WINDOW bad_frame_ms ", a, " kept=", cfg.min_frame_ms);
+}
+
+}  // namespace
+
 void apply_window_arg(WindowConfig& cfg, const std::vector<std::string>& args) {
   static const std::string prefix = "--window=";
   for (const std::string& a : args) {
+    apply_frame_ms_arg(cfg, a);
     if (a.rfind(prefix, 0) != 0) continue;
     int w = 0, h = 0;
     char tail = 0;
@@ -45,6 +61,7 @@ void apply_window_arg(WindowConfig& cfg, const std::vector<std::string>& args) {
 }
 
 bool App::open(const WindowConfig& cfg) {
+  min_frame_ms_ = cfg.min_frame_ms;
   if (!window_.open(cfg)) return false;
   return renderer_.init();
 }
@@ -57,6 +74,7 @@ int App::run(std::unique_ptr<Node> first_scene) {
   while (!tree_->quit_requested()) {
     pump_events();
     if (tree_->quit_requested()) break;
+    pace_frame(last);
     double now = now_seconds();
     double dt = std::min(now - last, MAX_FRAME_DT);
     last = now;
@@ -95,6 +113,12 @@ void App::draw_frame() {
   }
   window_.swap();
   ++frames_drawn_;
+}
+
+void App::pace_frame(double frame_start) const {
+  if (min_frame_ms_ <= 0) return;
+  double left = frame_start + min_frame_ms_ / 1000.0 - now_seconds();
+  if (left > 0) SDL_Delay(Uint32(left * 1000.0));
 }
 
 void App::count_frame(double now) {

@@ -41,8 +41,10 @@ class App {
   void pump_events();
   void draw_frame();
   void count_frame(double now);
+  void pace_frame(double frame_start) const;
 
   Window window_;
+  int min_frame_ms_ = 0;
   Renderer renderer_;
   std::unique_ptr<SceneTree> tree_;
   double fps_ = 0.0;
@@ -53,7 +55,7 @@ class App {
   Image captured_;
 };
 
-// Parses "--window=WxH" into cfg; a malformed value is logged and ignored.
+// Parses "--window=WxH" and "--frame-ms=N" into cfg; a malformed value is logged and ignored.
 void apply_window_arg(WindowConfig& cfg, const std::vector<std::string>& args);
 
 }  // namespace eng
