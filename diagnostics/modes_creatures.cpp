@@ -96,6 +96,16 @@ void log_meshes_in_patch(World& w, const eng::Camera& cam, glm::vec2 viewport) {
   });
 }
 
+// The shop panel covers the screen: what was bought is captured with it closed, then the
+// panel opens again on its tab.
+eng::Task<> shot_without_shop(Shots& s, HUD& h, std::string name, std::string tab) {
+  h._close_all();
+  co_await s._w(0.2);
+  co_await s.shot(std::move(name));
+  h._show_panel("shop");
+  h._show_tab(tab);
+}
+
 }  // namespace
 
 eng::Task<> run_shoptest(Shots& s) {
@@ -117,13 +127,13 @@ eng::Task<> run_shoptest(Shots& s) {
   co_await s.shot("21_shop_animals");
   h->_buy_animal("camel");
   co_await s._w(1.0);
-  co_await s.shot("22_animal_spawned");
+  co_await shot_without_shop(s, *h, "22_animal_spawned", "animals");
   h->_show_tab("cars");
   co_await s._w(0.4);
   co_await s.shot("23_shop_cars");
   h->_buy_car();
   co_await s._w(1.0);
-  co_await s.shot("24_car_spawned");
+  co_await shot_without_shop(s, *h, "24_car_spawned", "cars");
   h->_show_tab("chars");
   co_await s._w(0.4);
   co_await s.shot("25_shop_chars");
