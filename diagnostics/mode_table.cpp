@@ -24,7 +24,7 @@ constexpr std::array MODES = std::to_array<Mode>({
     {"--snowshot", "run_snowshot"},
     {"--nfshot", "run_nfshot"},
     {"--armlight", "run_armlight"},
-    {"--soak", "run_soak"},
+    {"--soak", "run_soak", &run_soak},
     {"--seamsweep", "run_seamsweep"},
     {"--danceshot", "run_danceshot"},
     {"--skinshot", "run_skinshot"},
@@ -115,7 +115,7 @@ constexpr std::array MODES = std::to_array<Mode>({
     {"--buttons", "run_buttons", &run_buttons},
     {"--walkshot", "run_walkshot"},
     {"--swimshot", "run_swimshot"},
-    {"--biomesoak", "run_biomesoak"},
+    {"--biomesoak", "run_biomesoak", &run_biomesoak},
     // The stress walk, then the screenshot tour.
     {"--stress", "run_stress", &run_stress},
     {"--shots2", "run", &run_tour},

@@ -27,6 +27,10 @@ eng::Task<> run_jump(Shots& s);
 eng::Task<> run_collide(Shots& s);
 eng::Task<> run_stress(Shots& s);
 
+// The long runs: the twenty-minute soak (dur= shortens it) and the biome soak (biome=, dur=).
+eng::Task<> run_soak(Shots& s);
+eng::Task<> run_biomesoak(Shots& s);
+
 // Felling: direct chops through the world then attacks (--chop); before, fallen, collected (--chopshot).
 eng::Task<> run_chop(Shots& s);
 eng::Task<> run_chopshot(Shots& s);

@@ -28,6 +28,8 @@ void set_camera(Player& p, float yaw, float pitch, float dist) {
 
 // ---- performance check ----
 
+constexpr float BOUGHT_VIEW_TURN = 0.8f;  // shop test: a three-quarter view past the player
+
 constexpr int PERF_LAMPS_ON = 5;
 constexpr int PERF_LAMPS_OFF = 0;
 constexpr int PERF_LAMPS_AFTER = 1;
@@ -96,12 +98,16 @@ void log_meshes_in_patch(World& w, const eng::Camera& cam, glm::vec2 viewport) {
   });
 }
 
-// The shop panel covers the screen: what was bought is captured with it closed, then the
-// panel opens again on its tab.
-eng::Task<> shot_without_shop(Shots& s, HUD& h, std::string name, std::string tab) {
+// The shop panel covers the screen and the player hides what appears in front of it: what
+// was bought is captured with the panel closed and the camera turned aside, then the camera
+// turns back and the panel opens again on its tab.
+eng::Task<> shot_without_shop(Shots& s, Player& p, HUD& h, std::string name, std::string tab) {
+  const float yaw = p.cam_yaw;
   h._close_all();
-  co_await s._w(0.2);
+  set_camera(p, yaw + BOUGHT_VIEW_TURN, p.cam_pitch, p.cam_dist);
+  co_await s._w(0.3);
   co_await s.shot(std::move(name));
+  set_camera(p, yaw, p.cam_pitch, p.cam_dist);
   h._show_panel("shop");
   h._show_tab(tab);
 }
@@ -127,13 +133,13 @@ eng::Task<> run_shoptest(Shots& s) {
   co_await s.shot("21_shop_animals");
   h->_buy_animal("camel");
   co_await s._w(1.0);
-  co_await shot_without_shop(s, *h, "22_animal_spawned", "animals");
+  co_await shot_without_shop(s, *p, *h, "22_animal_spawned", "animals");
   h->_show_tab("cars");
   co_await s._w(0.4);
   co_await s.shot("23_shop_cars");
   h->_buy_car();
   co_await s._w(1.0);
-  co_await shot_without_shop(s, *h, "24_car_spawned", "cars");
+  co_await shot_without_shop(s, *p, *h, "24_car_spawned", "cars");
   h->_show_tab("chars");
   co_await s._w(0.4);
   co_await s.shot("25_shop_chars");

@@ -21,6 +21,7 @@ constexpr double PI = std::numbers::pi;
 constexpr double CHOP_STAND_OFF = 1.6;
 constexpr double CHOP_CAM_SIDE = 0.55;  // the tree beside the player, not behind it
 constexpr int CHOP_MAX_SWINGS = 8;
+constexpr double CHOP_HIT_WAIT = 0.25;  // from a swing's start until its hit has landed
 constexpr double WALK_LIMIT_S = 30.0;
 constexpr double WALK_STEP_S = 0.05;
 
@@ -110,17 +111,19 @@ eng::Task<> chop_at_spawn(Shots& s, Player& p) {
   p.attack();
   co_await s._w(0.14);
   co_await s.shot("03_chopping");
+  // Swings 0.6 s apart until the tree falls; each hit lands part-way into its swing.
   int swings = 1;
-  while (swings < CHOP_MAX_SWINGS) {
-    co_await s._w(0.6);
-    if (tree && !tree->alive) break;
+  co_await s._w(CHOP_HIT_WAIT);
+  while (swings < CHOP_MAX_SWINGS && tree && tree->alive) {
+    co_await s._w(0.6 - CHOP_HIT_WAIT);
     p.attack();
     ++swings;
+    co_await s._w(CHOP_HIT_WAIT);
   }
-  // The killing blow lands part-way into its swing; the log is then half-way down.
-  co_await s._w(0.45);
+  // The log tips over for 0.7 s; the wood hovers a moment before it flies to the player.
+  co_await s._w(0.1);
   co_await s.shot("04_tree_falling");
-  co_await s._w(1.2);
+  co_await s._w(0.2);
   co_await s.shot("05_wood_drops");
   eng::log("TOUR chop swings=", swings, " felled=", eng::boolword(tree && !tree->alive));
 }
