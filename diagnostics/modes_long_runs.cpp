@@ -63,7 +63,8 @@ double last_number(const eng::Args& args, std::string_view key, double def) {
 
 // Sink watch: a sink event is a run of consecutive steps sinking more than 0.5 m.
 struct SinkWatch {
-  double worst = -1e9;
+  bool sampled = false;
+  double worst = 0.0;
   uint64_t worst_frame = 0;
   glm::vec3 worst_pos{0.0f};
   std::string worst_biome = "none";
@@ -81,7 +82,8 @@ struct SinkWatch {
   void sample(const World& w, const Player& p, uint64_t frame, double t) {
     const glm::vec3 pos = p.global_position();
     const double sink = w.height_at(pos.x, pos.z) - pos.y;
-    if (sink > worst) {
+    if (!sampled || sink > worst) {
+      sampled = true;
       worst = sink;
       worst_frame = frame;
       worst_pos = pos;
@@ -112,8 +114,10 @@ struct SinkWatch {
              " peak=", eng::fixed(run_peak, 2));
     run_steps = 0;
   }
+  // The worst sink so far, "none" before the first sample.
+  std::string worst_text() const { return sampled ? eng::fixed(worst, 2) : std::string("none"); }
   std::string summary() const {
-    return "worst=" + eng::fixed(worst, 2) + " at_frame=" + std::to_string(worst_frame) +
+    return "worst=" + worst_text() + " at_frame=" + std::to_string(worst_frame) +
            " pos=" + xz_whole(worst_pos) + " biome=" + worst_biome +
            " frames_over_0.50=" + std::to_string(steps_over) + " longest_run_frames=" + std::to_string(longest);
   }
@@ -202,7 +206,7 @@ void soak_report(const SoakRun& r) {
            " frames=", r.frames(), " fps=", eng::fixed(fps_now(), 1), " mem=", eng::fixed(Shots::memory_mib(), 1),
            " chunks=", r.w.terrain.streamer.chunks().size(), " trees=", r.w.forest.trees.size(),
            " animals=", r.w.population.animals.size(), " drops=", r.w.drops.list().size(),
-           " worst_sink=", eng::fixed(r.sink.worst, 2), " move_in=", vec_text(r.p.move_in),
+           " worst_sink=", r.sink.worst_text(), " move_in=", vec_text(r.p.move_in),
            " run=", eng::boolword(r.p.run_on), " vel=", eng::fixed(glm::length(r.p.vel), 2));
 }
 
@@ -287,7 +291,7 @@ eng::Task<> run_soak(Shots& s) {
   eng::log("SINK_SUMMARY ", run.sink.summary());
   eng::log("SOAK_DONE game_time=", eng::fixed(run.elapsed() + SOAK_GAME_TIME_EXTRA, 1),
            " wall=", eng::fixed(run.elapsed(), 1), " frames=", run.frames(),
-           " mem=", eng::fixed(Shots::memory_mib(), 1), " worst_sink=", eng::fixed(run.sink.worst, 2),
+           " mem=", eng::fixed(Shots::memory_mib(), 1), " worst_sink=", run.sink.worst_text(),
            " chunks=", w.terrain.streamer.chunks().size(), " nodes=", s.tree()->node_count());
   s.lg("SOAK_DONE");
   s.end();
@@ -324,7 +328,7 @@ eng::Task<> run_biomesoak(Shots& s) {
                " y=", eng::fixed(q.y, 2), " biome=", biome_name(w.biome_at(q.x, q.z)),
                " swimming=", eng::boolword(p.swimming), " frames=", run.frames(),
                " fps=", eng::fixed(fps_now(), 1), " mem=", eng::fixed(Shots::memory_mib(), 1),
-               " worst=", eng::fixed(run.sink.worst, 2));
+               " worst=", run.sink.worst_text());
     }
     run.steer();
     run.act();
