@@ -27,6 +27,12 @@ eng::Task<> run_jump(Shots& s);
 eng::Task<> run_collide(Shots& s);
 eng::Task<> run_stress(Shots& s);
 
+// World surveys and the distance readout check.
+eng::Task<> run_island(Shots& s);
+eng::Task<> run_biomecheck(Shots& s);
+eng::Task<> run_normals(Shots& s);
+eng::Task<> run_disttest(Shots& s);
+
 // The long runs: the twenty-minute soak (dur= shortens it) and the biome soak (biome=, dur=).
 eng::Task<> run_soak(Shots& s);
 eng::Task<> run_biomesoak(Shots& s);

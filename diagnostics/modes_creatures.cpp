@@ -28,7 +28,10 @@ void set_camera(Player& p, float yaw, float pitch, float dist) {
 
 // ---- performance check ----
 
-constexpr float BOUGHT_VIEW_TURN = 0.8f;  // shop test: a three-quarter view past the player
+// Shop test: bought things appear 7 to 8 m ahead; the camera looks down past the player's shoulder.
+constexpr float BOUGHT_VIEW_TURN = 0.3f;
+constexpr float BOUGHT_VIEW_PITCH = -0.38f;
+constexpr float BOUGHT_VIEW_DIST = 8.5f;
 
 constexpr int PERF_LAMPS_ON = 5;
 constexpr int PERF_LAMPS_OFF = 0;
@@ -99,15 +102,15 @@ void log_meshes_in_patch(World& w, const eng::Camera& cam, glm::vec2 viewport) {
 }
 
 // The shop panel covers the screen and the player hides what appears in front of it: what
-// was bought is captured with the panel closed and the camera turned aside, then the camera
-// turns back and the panel opens again on its tab.
+// was bought is captured with the panel closed and the camera raised aside, then the camera
+// goes back and the panel opens again on its tab.
 eng::Task<> shot_without_shop(Shots& s, Player& p, HUD& h, std::string name, std::string tab) {
-  const float yaw = p.cam_yaw;
+  const float yaw = p.cam_yaw, pitch = p.cam_pitch, dist = p.cam_dist;
   h._close_all();
-  set_camera(p, yaw + BOUGHT_VIEW_TURN, p.cam_pitch, p.cam_dist);
+  set_camera(p, yaw + BOUGHT_VIEW_TURN, BOUGHT_VIEW_PITCH, BOUGHT_VIEW_DIST);
   co_await s._w(0.3);
   co_await s.shot(std::move(name));
-  set_camera(p, yaw, p.cam_pitch, p.cam_dist);
+  set_camera(p, yaw, pitch, dist);
   h._show_panel("shop");
   h._show_tab(tab);
 }
