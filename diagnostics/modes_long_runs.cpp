@@ -34,7 +34,9 @@ constexpr double SINK_EVENT_DEPTH = 0.5;
 constexpr double SOAK_GAME_TIME_EXTRA = 11.0;
 const char* const WEAPON_CYCLE[] = {"sword", "spear", "pickaxe"};
 
-std::string xz_whole(glm::vec3 p) { return std::to_string(std::lround(p.x)) + "," + std::to_string(std::lround(p.z)); }
+std::string xz_whole(glm::vec3 p) {
+  return std::to_string(std::lround(p.x)) + "," + std::to_string(std::lround(p.z));
+}
 
 std::string vec_text(glm::vec2 v) { return "(" + eng::fixed(v.x, 2) + "," + eng::fixed(v.y, 2) + ")"; }
 
@@ -119,7 +121,8 @@ struct SinkWatch {
   std::string summary() const {
     return "worst=" + worst_text() + " at_frame=" + std::to_string(worst_frame) +
            " pos=" + xz_whole(worst_pos) + " biome=" + worst_biome +
-           " frames_over_0.50=" + std::to_string(steps_over) + " longest_run_frames=" + std::to_string(longest);
+           " frames_over_0.50=" + std::to_string(steps_over) +
+           " longest_run_frames=" + std::to_string(longest);
   }
 };
 
@@ -203,11 +206,12 @@ eng::Task<> walk_leg(Shots& s, Player& p, glm::vec2 in, double seconds, const st
 void soak_report(const SoakRun& r) {
   const glm::vec3 q = r.p.global_position();
   eng::log("SOAK t=", std::lround(r.elapsed()), " pos=", xz_whole(q), " y=", eng::fixed(q.y, 2),
-           " frames=", r.frames(), " fps=", eng::fixed(fps_now(), 1), " mem=", eng::fixed(Shots::memory_mib(), 1),
-           " chunks=", r.w.terrain.streamer.chunks().size(), " trees=", r.w.forest.trees.size(),
-           " animals=", r.w.population.animals.size(), " drops=", r.w.drops.list().size(),
-           " worst_sink=", r.sink.worst_text(), " move_in=", vec_text(r.p.move_in),
-           " run=", eng::boolword(r.p.run_on), " vel=", eng::fixed(glm::length(r.p.vel), 2));
+           " frames=", r.frames(), " fps=", eng::fixed(fps_now(), 1),
+           " mem=", eng::fixed(Shots::memory_mib(), 1), " chunks=", r.w.terrain.streamer.chunks().size(),
+           " trees=", r.w.forest.trees.size(), " animals=", r.w.population.animals.size(),
+           " drops=", r.w.drops.list().size(), " worst_sink=", r.sink.worst_text(),
+           " move_in=", vec_text(r.p.move_in), " run=", eng::boolword(r.p.run_on),
+           " vel=", eng::fixed(glm::length(r.p.vel), 2));
 }
 
 // The biome soak's start: its spot, and in coast mode the sea point it walks to.

@@ -3,8 +3,8 @@
 
 #include <cmath>
 #include <deque>
-#include <set>
 #include <limits>
+#include <set>
 #include <string>
 
 #include "diagnostics/modes.h"
@@ -93,7 +93,7 @@ glm::vec3 box_half_size(const eng::CollisionShape& shape) {
 }
 
 constexpr double STRESS_STEP = 0.033, STRESS_SECONDS = 45.0;
-constexpr double BLOCK_WINDOW = 0.5;   // seconds of steps over which progress is judged
+constexpr double BLOCK_WINDOW = 0.5;    // seconds of steps over which progress is judged
 constexpr double BLOCK_PROGRESS = 0.4;  // metres a free run covers many times over in that time
 
 // The stress run's way over the island: the chunks it stood in and streamed in, the distance

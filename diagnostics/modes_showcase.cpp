@@ -5,6 +5,7 @@
 #include <numbers>
 #include <string>
 
+#include "content/village.h"
 #include "diagnostics/modes.h"
 #include "diagnostics/shots.h"
 #include "engine/core/clock.h"
@@ -15,7 +16,6 @@
 #include "hud/hud.h"
 #include "player/player.h"
 #include "terrain/heightfield.h"
-#include "content/village.h"
 #include "world/world.h"
 
 namespace jz {
@@ -24,6 +24,7 @@ namespace {
 
 constexpr double PI = std::numbers::pi;
 constexpr double STEP_S = 0.05;
+constexpr double EMOTE_FRONT_YAW = 0.3;
 
 // Sets the orbit camera and holds it there against the swing behind a moving player.
 void hold_camera(Player& p, double yaw, double pitch, double dist) {
@@ -39,14 +40,24 @@ double behind(const Player& p) { return p.facing_y; }
 double in_front(const Player& p) { return p.facing_y + PI; }
 double beside(const Player& p) { return p.facing_y + PI / 2; }
 
-// Moves the player with the input for the time, renewing the camera hold each step when held.
-eng::Task<> move_for(Shots& s, Player& p, glm::vec2 in, double seconds, bool hold) {
+// Camera-relative move input for a world direction (x, z).
+void move_toward(Player& p, glm::vec2 d) {
+  const float y = p.cam_yaw;
+  p.set_move(d.x * std::cos(y) - d.y * std::sin(y), -d.x * std::sin(y) - d.y * std::cos(y));
+}
+
+// Moves the player along the world direction for the time, renewing the camera hold each step
+// when held (the camera then stays where it was put while the player walks on).
+eng::Task<> move_for(Shots& s, Player& p, glm::vec2 world_dir, double seconds, bool hold) {
   for (double t = 0.0; t < seconds; t += STEP_S) {
-    p.set_move(in.x, in.y);
+    move_toward(p, world_dir);
     if (hold) p.cam_hold = CAM_HOLD_SECONDS;
     co_await s._w(STEP_S);
   }
 }
+
+// The world direction the player faces at the origin (facing 0).
+constexpr glm::vec2 AHEAD{0.0f, -1.0f};
 
 std::string xz_text(glm::vec3 q) { return eng::fixed(q.x, 1) + "," + eng::fixed(q.z, 1); }
 
@@ -63,7 +74,9 @@ eng::Task<> stand_at_origin(Shots& s, Player& p) {
 
 std::string material_text(const eng::Material* m) {
   if (!m) return "none";
-  const char* cull = m->cull == eng::Material::Cull::Back ? "back" : m->cull == eng::Material::Cull::Front ? "front" : "off";
+  const char* cull = m->cull == eng::Material::Cull::Back    ? "back"
+                     : m->cull == eng::Material::Cull::Front ? "front"
+                                                             : "off";
   const char* tr = m->transparency == eng::Material::Transparency::Opaque         ? "opaque"
                    : m->transparency == eng::Material::Transparency::AlphaScissor ? "scissor"
                    : m->transparency == eng::Material::Transparency::Blend        ? "blend"
@@ -99,8 +112,8 @@ void log_surfaces(Player& p) {
 std::string camera_text(const Player& p) {
   const glm::vec3 c = p.cam ? p.cam->global_position() : glm::vec3(0.0f);
   return "yaw=" + eng::fixed(p.cam_yaw, 2) + " pitch=" + eng::fixed(p.cam_pitch, 2) +
-         " dist=" + eng::fixed(p.cam_dist, 2) + " cam=(" + eng::fixed(c.x, 2) + "," + eng::fixed(c.y, 2) + "," +
-         eng::fixed(c.z, 2) + ")";
+         " dist=" + eng::fixed(p.cam_dist, 2) + " cam=(" + eng::fixed(c.x, 2) + "," + eng::fixed(c.y, 2) +
+         "," + eng::fixed(c.z, 2) + ")";
 }
 
 std::string node_path(const eng::Node* n) {
@@ -127,10 +140,11 @@ eng::Task<> run_sideshot(Shots& s) {
   co_await s.shot("side_idle");
   for (const char* pace : {"walk", "run"}) {
     p.set_run(std::string(pace) == "run", false);
-    co_await move_for(s, p, {0.0f, 1.0f}, 1.2, true);
+    co_await move_for(s, p, AHEAD, 1.2, true);
     hold_camera(p, beside(p), -0.05, 3.6);
     co_await s._w(STEP_S);
-    eng::log("SIDESHOT pace=", pace, " speed=", eng::fixed(flat_speed(p), 2), " phase=", eng::fixed(p.walk_phase, 2));
+    eng::log("SIDESHOT pace=", pace, " speed=", eng::fixed(flat_speed(p), 2),
+             " phase=", eng::fixed(p.walk_phase, 2));
     co_await s.shot(std::string("side_") + pace);
   }
   p.set_move(0.0f, 0.0f);
@@ -146,7 +160,9 @@ eng::Task<> run_danceshot(Shots& s) {
   co_await stand_at_origin(s, p);
   const char* names[] = {"dance", "wave", "clap"};
   for (int e = 0; e < 3; ++e) {
-    hold_camera(p, in_front(p) + 0.3, -0.08, 3.8);
+    // An emote turns the model to a yaw of its own near 0, whatever the facing: its face
+    // then looks along +z, toward a camera at yaw 0.
+    hold_camera(p, EMOTE_FRONT_YAW, -0.08, 3.8);
     p.play_emote(Emote(e));
     for (double at : {0.4, 1.2}) {
       co_await s._w(at == 0.4 ? 0.4 : 0.8);
@@ -183,7 +199,7 @@ eng::Task<> walk_series(Shots& s, Player& p, const char* tag, const char* prefix
   co_await stand_at_origin(s, p);
   p.set_run(false, false);
   for (int i = 0; i < 4; ++i) {
-    co_await move_for(s, p, {0.0f, 1.0f}, 0.5, side);
+    co_await move_for(s, p, AHEAD, 0.5, side);
     if (side) hold_camera(p, beside(p), -0.05, 4.0);
     eng::log(tag, " i=", i, " pos=", xz_text(p.global_position()), " speed=", eng::fixed(flat_speed(p), 2),
              " phase=", eng::fixed(p.walk_phase, 2), " floor=", eng::boolword(p.is_on_floor()));
@@ -225,7 +241,7 @@ eng::Task<> run_playcam(Shots& s) {
   eng::log("PLAYCAM stand ", camera_text(p));
   co_await s.shot("playcam_stand");
   p.set_run(true, false);
-  co_await move_for(s, p, {0.3f, 1.0f}, 2.0, false);
+  co_await move_for(s, p, glm::normalize(glm::vec2(0.3f, -1.0f)), 2.0, false);
   eng::log("PLAYCAM run ", camera_text(p), " speed=", eng::fixed(flat_speed(p), 2));
   co_await s.shot("playcam_run");
   p.set_move(0.0f, 0.0f);
@@ -250,25 +266,29 @@ eng::Task<> run_swimshot(Shots& s) {
   p.set_run(true, false);
   double walked = 0.0;
   for (; walked < 40.0 && !p.swimming; walked += STEP_S) {
-    const float y = p.cam_yaw;
-    p.set_move(dir.x * std::cos(y) - dir.y * std::sin(y), -dir.x * std::sin(y) - dir.y * std::cos(y));
+    move_toward(p, dir);
     co_await s._w(STEP_S);
   }
   const bool reached = p.swimming;
   // A little way out, then a look back at the swimmer from the side.
   for (double t = 0.0; t < 1.5; t += STEP_S) {
-    const float y = p.cam_yaw;
-    p.set_move(dir.x * std::cos(y) - dir.y * std::sin(y), -dir.x * std::sin(y) - dir.y * std::cos(y));
+    move_toward(p, dir);
     co_await s._w(STEP_S);
   }
   p.set_move(0.0f, 0.0f);
   p.set_run(false, false);
   hold_camera(p, beside(p), -0.18, 5.0);
-  co_await s._w(0.5);
+  // A floating body bobs across the swim line, so the state is sampled over half a second.
+  int swim_samples = 0, samples = 0;
+  for (; samples < 10; ++samples) {
+    co_await s._w(STEP_S);
+    swim_samples += p.swimming;
+  }
   const glm::vec3 q = p.global_position();
-  eng::log("SWIM_SHOT swimming=", eng::boolword(p.swimming), " reached_water=", eng::boolword(reached),
-           " after=", eng::fixed(walked, 1), " pos=", xz_text(q), " y=", eng::fixed(q.y, 2),
-           " ground=", eng::fixed(w.height_at(q.x, q.z), 2));
+  eng::log("SWIM_SHOT swimming=", eng::boolword(swim_samples > 0),
+           " swim_frac=", eng::fixed(double(swim_samples) / samples, 2),
+           " reached_water=", eng::boolword(reached), " after=", eng::fixed(walked, 1), " pos=", xz_text(q),
+           " y=", eng::fixed(q.y, 2), " ground=", eng::fixed(w.height_at(q.x, q.z), 2));
   co_await s.shot("swim_side");
   hold_camera(p, behind(p), -0.3, 6.0);
   co_await s._w(0.4);
@@ -295,8 +315,9 @@ eng::Task<> run_armlight(Shots& s) {
     p.facing_y = float(yaws[i] + PI);  // the character faces the camera
     hold_camera(p, yaws[i], -0.1, 3.4);
     co_await s._w(0.6);
-    eng::log("ARMLIGHT view=", names[i], " cam_yaw=", eng::fixed(yaws[i], 2), " sun=(", eng::fixed(w.sun_dir.x, 2),
-             ",", eng::fixed(w.sun_dir.y, 2), ",", eng::fixed(w.sun_dir.z, 2), ") weapon=", p.weapon);
+    eng::log("ARMLIGHT view=", names[i], " cam_yaw=", eng::fixed(yaws[i], 2), " sun=(",
+             eng::fixed(w.sun_dir.x, 2), ",", eng::fixed(w.sun_dir.y, 2), ",", eng::fixed(w.sun_dir.z, 2),
+             ") weapon=", p.weapon);
     co_await s.shot(names[i]);
   }
   eng::log("ARMLIGHT_DONE");
@@ -399,7 +420,8 @@ eng::Task<> run_verify(Shots& s) {
   eng::log("VERIFY frame=ground ", camera_text(p), " y=", eng::fixed(p.global_position().y, 2));
   eng::log("VERIFY player_path=", node_path(&p), " players=", player_count(*s.tree()),
            " model_children=", p.model ? p.model->child_count() : 0,
-           " skeleton=", p.avatar_body ? "avatar" : "none", " avatar=", eng::boolword(p.avatar_body != nullptr));
+           " skeleton=", p.avatar_body ? "avatar" : "none",
+           " avatar=", eng::boolword(p.avatar_body != nullptr));
   co_await s.shot("v2_ground");
   co_await s._teleport(10.0, -14.0);
   hold_camera(p, 0.0, -0.06, 7.5);

@@ -94,8 +94,11 @@ struct SurveyPoint {
   const char* name;
   glm::dvec2 at;
 };
-constexpr SurveyPoint SURVEY_POINTS[] = {
-    {"forest", {-257, -450}}, {"desert", {-130, 30}}, {"plains", {-418, 321}}, {"snow", {562, -321}}, {"spawn", {0, 0}}};
+constexpr SurveyPoint SURVEY_POINTS[] = {{"forest", {-257, -450}},
+                                         {"desert", {-130, 30}},
+                                         {"plains", {-418, 321}},
+                                         {"snow", {562, -321}},
+                                         {"spawn", {0, 0}}};
 
 constexpr int HEADINGS = 16;
 constexpr double HEADING_STEP = 0.393;
@@ -129,7 +132,8 @@ std::vector<TileSpot> tile_spots(const World& w, int code) {
       }
       spots.push_back(best);
     }
-  std::stable_sort(spots.begin(), spots.end(), [](const TileSpot& a, const TileSpot& b) { return a.score > b.score; });
+  std::stable_sort(spots.begin(), spots.end(),
+                   [](const TileSpot& a, const TileSpot& b) { return a.score > b.score; });
   return spots;
 }
 

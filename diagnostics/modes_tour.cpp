@@ -92,7 +92,8 @@ eng::Task<> walk_into_reach(Shots& s, Player& p, const TreeRecord& tree) {
     co_await s._w(0.5);
   }
   eng::log("TOUR walk_to_tree from=", eng::fixed(flat_distance(from, tree.pos), 1),
-           " to=", eng::fixed(flat_distance(p.global_position(), tree.pos), 2), " walked=", eng::boolword(walked));
+           " to=", eng::fixed(flat_distance(p.global_position(), tree.pos), 2),
+           " walked=", eng::boolword(walked));
 }
 
 // The chop seen from behind the player's shoulder, the tree beside it: the swing, the fall
@@ -100,7 +101,8 @@ eng::Task<> walk_into_reach(Shots& s, Player& p, const TreeRecord& tree) {
 eng::Task<> chop_at_spawn(Shots& s, Player& p) {
   std::shared_ptr<TreeRecord> tree = s._nearest_tree({p.global_position().x, p.global_position().z});
   if (tree) {
-    if (flat_distance(p.global_position(), tree->pos) > p._weapon_stats().reach) co_await walk_into_reach(s, p, *tree);
+    if (flat_distance(p.global_position(), tree->pos) > p._weapon_stats().reach)
+      co_await walk_into_reach(s, p, *tree);
     p.facing_y = float(yaw_toward(p, tree->pos));
     // The orbit camera sits at (sin yaw, cos yaw) from the player: yaw = facing is behind it.
     set_camera(p, p.facing_y + CHOP_CAM_SIDE, -0.12, 5.6);

@@ -7,7 +7,7 @@
 namespace eng {
 class Node;
 class Mesh;
-}
+}  // namespace eng
 
 namespace jz {
 
