@@ -2,6 +2,8 @@
 // game headless to their end lines, with their captures and key figures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 
 #include "tests/support/run_game.h"
