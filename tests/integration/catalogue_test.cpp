@@ -124,8 +124,8 @@ TEST(Catalogue, CineWalksForItsDurationWithTwoCaptures) {
   EXPECT_EQ(run.with_prefix("SHOT cine_b").size(), 1u) << run.out;
   const std::string proxy = one(run, "PROXY world_h=");
   EXPECT_FALSE(std::isnan(field(proxy, "world_h"))) << proxy;
-  // The opening, teleport and first walk take about 6 s of game time before the 4 s loop.
-  EXPECT_GE(field(one(run, "CINE_DONE seconds="), "CINE_DONE seconds"), 4.0 + 4.5);
+  // The teleport (1.1 s at least), a 1.0 s pause and 1.5 s of walking come before the 4 s loop.
+  EXPECT_GE(field(one(run, "CINE_DONE seconds="), "CINE_DONE seconds"), 4.0 + 3.5);
   EXPECT_EQ(run.lines().back().rfind("CINE_DONE seconds=", 0), 0u) << run.out;
 }
 
@@ -220,7 +220,7 @@ TEST(Catalogue, ChopFellsTheNearestTreeByDirectChops) {
 
 TEST(Catalogue, ShortSoakRunsItsStepsWithoutSinking) {
   auto dir = jztest::scratch_dir("soak");
-  jztest::GameRun run = jztest::run_game("--soak dur=40 --nohud", dir, 300);
+  jztest::GameRun run = jztest::run_game("--soak dur=90 --nohud", dir, 400);
   EXPECT_EQ(run.exit_code, 0) << run.out;
   one(run, "SOAK_START pos=");
   one(run, "SOAK shop_open mem=");
@@ -231,7 +231,7 @@ TEST(Catalogue, ShortSoakRunsItsStepsWithoutSinking) {
   EXPECT_EQ(field(summary, "frames_over_0.50"), 0.0) << summary;
   EXPECT_TRUE(run.with_prefix("SINK_EVENT").empty()) << run.out;
   const std::string done = one(run, "SOAK_DONE game_time=");
-  EXPECT_GE(field(done, "wall"), 40.0) << done;
+  EXPECT_GE(field(done, "wall"), 90.0) << done;
   EXPECT_NEAR(field(done, "game_time"), field(done, "wall") + 11.0, 0.11) << done;
   EXPECT_TRUE(has(log_lines(dir), "SOAK_DONE"));
 }
