@@ -338,7 +338,7 @@ eng::Task<> run_villageshots(Shots& s) {
     co_await s._teleport(at.x, at.y);
     const double yaw = std::atan2(-(house.x - at.x), -(house.y - at.y));
     p.facing_y = float(yaw);
-    hold_camera(p, yaw + 0.25, -0.1, 5.0);
+    hold_camera(p, yaw + 0.45, -0.16, 8.5);
     co_await s._w(0.8);
     eng::log("VILLAGESHOT i=", i, " house=(", spot.x, ",", spot.z, ") from=(", eng::fixed(at.x, 1), ",",
              eng::fixed(at.y, 1), ") lamps=", w.village.house_lamps.size(),

@@ -73,10 +73,14 @@ TEST(Dispatch, ExactlyTheBuiltModesHaveAFunction) {
   std::set<std::string_view> built;
   for (const jz::Mode& m : jz::modes())
     if (m.run) built.insert(m.name);
-  const std::set<std::string_view> want = {"run",          "run_horizon",  "run_persist", "run_buttons",
-                                           "run_press1",   "run_dbl",      "run_audit",   "run_cliptest",
-                                           "run_jump",     "run_collide",  "run_stress",  "run_chop",
-                                           "run_chopshot", "run_shoptest", "run_perf"};
+  const std::set<std::string_view> want = {
+      "run",          "run_horizon",   "run_persist",   "run_buttons",    "run_press1",
+      "run_dbl",      "run_audit",     "run_cliptest",  "run_jump",       "run_collide",
+      "run_stress",   "run_chop",      "run_chopshot",  "run_shoptest",   "run_perf",
+      "run_soak",     "run_biomesoak", "run_island",    "run_biomecheck", "run_normals",
+      "run_disttest", "run_sideshot",  "run_danceshot", "run_skinshot",   "run_walkshot",
+      "run_walkside", "run_playcam",   "run_swimshot",  "run_armlight",   "run_villageshots",
+      "run_mapshots", "run_cine",      "run_verify"};
   EXPECT_EQ(built, want);
   // A mode not built answers with its own flag.
   const jz::Mode& limp = jz::choose_mode(eng::Args({"--limp30"}));
