@@ -332,13 +332,14 @@ eng::Task<> run_villageshots(Shots& s) {
   World& w = *cast.world;
   int i = 0;
   for (const VillageSpot& spot : VILLAGE_SPOTS) {
-    // Stand 13 m from the house toward the island's centre and look at it.
-    const glm::dvec2 house(spot.x, spot.z), toward_centre = -glm::normalize(house);
-    const glm::dvec2 at = house + toward_centre * 13.0;
+    // Stand 13 m out from the house, on the side away from the island's centre where no other
+    // house stands, and look back at it.
+    const glm::dvec2 house(spot.x, spot.z), outward = glm::normalize(house);
+    const glm::dvec2 at = house + outward * 13.0;
     co_await s._teleport(at.x, at.y);
     const double yaw = std::atan2(-(house.x - at.x), -(house.y - at.y));
     p.facing_y = float(yaw);
-    hold_camera(p, yaw + 0.45, -0.16, 8.5);
+    hold_camera(p, yaw + 0.35, -0.14, 6.5);
     co_await s._w(0.8);
     eng::log("VILLAGESHOT i=", i, " house=(", spot.x, ",", spot.z, ") from=(", eng::fixed(at.x, 1), ",",
              eng::fixed(at.y, 1), ") lamps=", w.village.house_lamps.size(),
