@@ -27,6 +27,30 @@ eng::Task<> run_jump(Shots& s);
 eng::Task<> run_collide(Shots& s);
 eng::Task<> run_stress(Shots& s);
 
+// Showcase tours, the cinematic walk and the whole-game verify views.
+eng::Task<> run_sideshot(Shots& s);
+eng::Task<> run_danceshot(Shots& s);
+eng::Task<> run_skinshot(Shots& s);
+eng::Task<> run_walkshot(Shots& s);
+eng::Task<> run_walkside(Shots& s);
+eng::Task<> run_playcam(Shots& s);
+eng::Task<> run_swimshot(Shots& s);
+eng::Task<> run_armlight(Shots& s);
+eng::Task<> run_villageshots(Shots& s);
+eng::Task<> run_mapshots(Shots& s);
+eng::Task<> run_cine(Shots& s);
+eng::Task<> run_verify(Shots& s);
+
+// World surveys and the distance readout check.
+eng::Task<> run_island(Shots& s);
+eng::Task<> run_biomecheck(Shots& s);
+eng::Task<> run_normals(Shots& s);
+eng::Task<> run_disttest(Shots& s);
+
+// The long runs: the twenty-minute soak (dur= shortens it) and the biome soak (biome=, dur=).
+eng::Task<> run_soak(Shots& s);
+eng::Task<> run_biomesoak(Shots& s);
+
 // Felling: direct chops through the world then attacks (--chop); before, fallen, collected (--chopshot).
 eng::Task<> run_chop(Shots& s);
 eng::Task<> run_chopshot(Shots& s);

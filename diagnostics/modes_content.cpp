@@ -21,6 +21,7 @@ constexpr double DIRECT_POWER = 2.2;
 constexpr int DIRECT_CHOPS = 10;
 constexpr int CHOP_ATTACKS = 8;
 constexpr int SHOT_ATTACKS = 4;
+constexpr double STAND_OFF = 1.6;
 
 int wood_of(Shots& s) { return s.hud() ? s.hud()->wood : 0; }
 
@@ -53,6 +54,13 @@ std::shared_ptr<TreeRecord> nearest_other_tree(Shots& s, const TreeRecord& other
   return best;
 }
 
+// Teleports to STAND_OFF west of the tree, lets the player settle and turns it to the tree.
+eng::Task<> stand_beside(Shots& s, const TreeRecord& t) {
+  co_await s._teleport(t.pos.x - STAND_OFF, t.pos.z);
+  co_await s._w(0.8);
+  face(*s.player(), t);
+}
+
 std::string weapon_of(Shots& s) { return s.player()->weapon.empty() ? "hands" : s.player()->weapon; }
 
 }  // namespace
@@ -71,6 +79,9 @@ eng::Task<> run_chop(Shots& s) {
   }
   eng::log("CHOP nearest dist=", eng::fixed(dist_to(s, *tree), 2), " hp=", eng::fixed(tree->hp, 2),
            " s=", eng::fixed(tree->s, 3), " wood=", wood_of(s));
+  // The forest spot's nearest tree is out of reach: the direct chops are taken beside it.
+  co_await stand_beside(s, *tree);
+  eng::log("CHOP direct_from dist=", eng::fixed(dist_to(s, *tree), 2));
 
   for (int i = 0; i < DIRECT_CHOPS; ++i) {
     glm::vec3 from = p->global_position();
@@ -84,9 +95,7 @@ eng::Task<> run_chop(Shots& s) {
 
   std::shared_ptr<TreeRecord> second = nearest_other_tree(s, *tree);
   if (second) {
-    co_await s._teleport(second->pos.x - 1.6, second->pos.z);
-    co_await s._w(0.8);
-    face(*p, *second);
+    co_await stand_beside(s, *second);
     eng::log("CHOP target2 dist=", eng::fixed(dist_to(s, *second), 2), " hp=", eng::fixed(second->hp, 2));
     for (int i = 0; i < CHOP_ATTACKS; ++i) {
       attack(s);

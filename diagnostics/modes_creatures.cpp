@@ -28,6 +28,11 @@ void set_camera(Player& p, float yaw, float pitch, float dist) {
 
 // ---- performance check ----
 
+// Shop test: bought things appear 7 to 8 m ahead; the camera looks down past the player's shoulder.
+constexpr float BOUGHT_VIEW_TURN = 0.3f;
+constexpr float BOUGHT_VIEW_PITCH = -0.38f;
+constexpr float BOUGHT_VIEW_DIST = 8.5f;
+
 constexpr int PERF_LAMPS_ON = 5;
 constexpr int PERF_LAMPS_OFF = 0;
 constexpr int PERF_LAMPS_AFTER = 1;
@@ -96,6 +101,20 @@ void log_meshes_in_patch(World& w, const eng::Camera& cam, glm::vec2 viewport) {
   });
 }
 
+// The shop panel covers the screen and the player hides what appears in front of it: what
+// was bought is captured with the panel closed and the camera raised aside, then the camera
+// goes back and the panel opens again on its tab.
+eng::Task<> shot_without_shop(Shots& s, Player& p, HUD& h, std::string name, std::string tab) {
+  const float yaw = p.cam_yaw, pitch = p.cam_pitch, dist = p.cam_dist;
+  h._close_all();
+  set_camera(p, yaw + BOUGHT_VIEW_TURN, BOUGHT_VIEW_PITCH, BOUGHT_VIEW_DIST);
+  co_await s._w(0.3);
+  co_await s.shot(std::move(name));
+  set_camera(p, yaw, pitch, dist);
+  h._show_panel("shop");
+  h._show_tab(tab);
+}
+
 }  // namespace
 
 eng::Task<> run_shoptest(Shots& s) {
@@ -117,13 +136,13 @@ eng::Task<> run_shoptest(Shots& s) {
   co_await s.shot("21_shop_animals");
   h->_buy_animal("camel");
   co_await s._w(1.0);
-  co_await s.shot("22_animal_spawned");
+  co_await shot_without_shop(s, *p, *h, "22_animal_spawned", "animals");
   h->_show_tab("cars");
   co_await s._w(0.4);
   co_await s.shot("23_shop_cars");
   h->_buy_car();
   co_await s._w(1.0);
-  co_await s.shot("24_car_spawned");
+  co_await shot_without_shop(s, *p, *h, "24_car_spawned", "cars");
   h->_show_tab("chars");
   co_await s._w(0.4);
   co_await s.shot("25_shop_chars");

@@ -2,7 +2,9 @@
 #include <btBulletCollisionCommon.h>
 
 #include <cmath>
+#include <deque>
 #include <limits>
+#include <set>
 #include <string>
 
 #include "diagnostics/modes.h"
@@ -15,6 +17,7 @@
 #include "engine/scene/scene_tree.h"
 #include "player/player.h"
 #include "shell/main_scene.h"
+#include "terrain/chunks.h"
 #include "world/world.h"
 
 namespace jz {
@@ -87,6 +90,47 @@ glm::vec3 box_half_size(const eng::CollisionShape& shape) {
   if (!box) return glm::vec3(0.0f);
   btVector3 h = box->getHalfExtentsWithMargin();
   return {h.x(), h.y(), h.z()};
+}
+
+constexpr double STRESS_STEP = 0.033, STRESS_SECONDS = 45.0;
+constexpr double BLOCK_WINDOW = 0.5;    // seconds of steps over which progress is judged
+constexpr double BLOCK_PROGRESS = 0.4;  // metres a free run covers many times over in that time
+
+// The stress run's way over the island: the chunks it stood in and streamed in, the distance
+// run, and whether the last half second gained ground.
+struct StressTravel {
+  std::set<ChunkKey> stood, streamed, at_start;
+  double distance = 0.0;
+  glm::vec3 last;
+  std::deque<glm::vec3> recent;
+
+  StressTravel(const World& w, glm::vec3 from) : last(from) {
+    for (const auto& [key, rec] : w.terrain.streamer.chunks()) at_start.insert(key);
+    stood.insert(chunk_key(from.x, from.z));
+  }
+  void note(const World& w, glm::vec3 at) {
+    distance += glm::length(glm::vec2(at.x - last.x, at.z - last.z));
+    last = at;
+    stood.insert(chunk_key(at.x, at.z));
+    for (const auto& [key, rec] : w.terrain.streamer.chunks())
+      if (!at_start.count(key)) streamed.insert(key);
+    recent.push_back(at);
+    if (recent.size() > size_t(BLOCK_WINDOW / STRESS_STEP)) recent.pop_front();
+  }
+  // True when a full window of steps gained less than BLOCK_PROGRESS; the window starts over.
+  bool blocked(glm::vec3 at) {
+    if (recent.size() < size_t(BLOCK_WINDOW / STRESS_STEP)) return false;
+    const glm::vec3 from = recent.front();
+    if (glm::length(glm::vec2(at.x - from.x, at.z - from.z)) >= BLOCK_PROGRESS) return false;
+    recent.clear();
+    return true;
+  }
+};
+
+// A new heading away from the one that met a wall: a quarter to three quarters of a turn.
+glm::vec2 turned_away(glm::vec2 d) {
+  double a = std::atan2(d.y, d.x) + eng::global_rng().uniform(0.5 * M_PI, 1.5 * M_PI);
+  return {float(std::cos(a)), float(std::sin(a))};
 }
 
 std::string hit_height_text(const eng::RayHit& h) { return h.hit ? eng::fixed(h.position.y, 2) : "null"; }
@@ -279,18 +323,23 @@ eng::Task<> run_stress(Shots& s) {
   Player* p = cast.player;
   World* w = cast.world;
   s.place(0.0, 0.0);
-  constexpr double STEP = 0.033, DURATION = 45.0;
-  glm::vec2 dir(0.0f, 1.0f);
+  glm::vec2 dir(0.0f, -1.0f);  // the camera's forward at yaw 0, as a world direction
   int last_turn = 0;
   double worst_mem = 0.0;
-  for (double t = 0.0; t < DURATION; t += STEP) {
+  StressTravel travel(*w, p->global_position());
+  for (double t = 0.0; t < STRESS_SECONDS; t += STRESS_STEP) {
     const int sec = int(t);
     if ((sec == 12 || sec == 24 || sec == 36) && sec != last_turn) {
       last_turn = sec;
       double a = eng::global_rng().uniform(0.0, 2.0 * M_PI);
       dir = {float(std::cos(a)), float(std::sin(a))};
     }
-    p->set_move(dir.x, dir.y);
+    if (travel.blocked(p->global_position())) {
+      dir = turned_away(dir);
+      eng::log("STRESS turn t=", eng::fixed(t, 2), " dir=", eng::fixed(dir.x, 2), ",", eng::fixed(dir.y, 2));
+    }
+    glm::vec2 mv = move_toward(*p, dir);
+    p->set_move(mv.x, mv.y);
     p->set_run(true, false);
     if (sec % 5 == 0) {
       double mem = Shots::memory_mib();
@@ -304,9 +353,12 @@ eng::Task<> run_stress(Shots& s) {
                "MB fps=", eng::fixed(app ? app->fps() : 0.0, 1), " pos=", std::lround(q.x), ",",
                std::lround(q.z), " y=", eng::fixed(q.y, 2), " floor=", p->is_on_floor());
     }
-    co_await s._w(STEP);
+    co_await s._w(STRESS_STEP);
+    travel.note(*w, p->global_position());
   }
   p->set_move(0.0f, 0.0f);
+  eng::log("STRESS_TRAVEL dist=", eng::fixed(travel.distance, 1), " chunks_stood=", travel.stood.size(),
+           " chunks_streamed=", travel.streamed.size());
   eng::log("STRESS_DONE worst_mem=", eng::fixed(worst_mem, 1));
   s.end();
 }

@@ -18,6 +18,12 @@ namespace jz {
 namespace {
 
 constexpr double PI = std::numbers::pi;
+constexpr double CHOP_STAND_OFF = 1.6;
+constexpr double CHOP_CAM_SIDE = 0.55;  // the tree beside the player, not behind it
+constexpr int CHOP_MAX_SWINGS = 8;
+constexpr double CHOP_HIT_WAIT = 0.25;  // from a swing's start until its hit has landed
+constexpr double WALK_LIMIT_S = 30.0;
+constexpr double WALK_STEP_S = 0.05;
 
 void set_camera(Player& p, double yaw, double pitch, double dist) {
   p.cam_yaw = float(yaw);
@@ -58,11 +64,48 @@ eng::Task<> equip_and_shoot(Shots& s, HUD& h, const char* key, double wait, cons
   co_await s.shot(name);
 }
 
+float flat_distance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+
+// Walks (running) toward the tree until the player stands CHOP_STAND_OFF from it; a walk that
+// stalls or takes too long ends with the player put there.
+eng::Task<> walk_into_reach(Shots& s, Player& p, const TreeRecord& tree) {
+  const glm::vec3 from = p.global_position();
+  p.set_run(true, false);
+  double stalled = 0.0;
+  for (double t = 0.0; t < WALK_LIMIT_S && flat_distance(p.global_position(), tree.pos) > CHOP_STAND_OFF;
+       t += WALK_STEP_S) {
+    glm::vec3 d = tree.pos - p.global_position();
+    glm::vec2 dir = glm::normalize(glm::vec2(d.x, d.z));
+    float y = p.cam_yaw;
+    p.set_move(dir.x * std::cos(y) - dir.y * std::sin(y), -dir.x * std::sin(y) - dir.y * std::cos(y));
+    const glm::vec3 before = p.global_position();
+    co_await s._w(WALK_STEP_S);
+    stalled = flat_distance(p.global_position(), before) < 0.02 ? stalled + WALK_STEP_S : 0.0;
+    if (stalled > 1.0) break;
+  }
+  p.set_move(0.0f, 0.0f);
+  p.set_run(false, false);
+  const bool walked = flat_distance(p.global_position(), tree.pos) <= CHOP_STAND_OFF + 0.3;
+  if (!walked) {
+    glm::vec2 away = glm::normalize(glm::vec2(from.x - tree.pos.x, from.z - tree.pos.z));
+    s.place(tree.pos.x + away.x * CHOP_STAND_OFF, tree.pos.z + away.y * CHOP_STAND_OFF);
+    co_await s._w(0.5);
+  }
+  eng::log("TOUR walk_to_tree from=", eng::fixed(flat_distance(from, tree.pos), 1),
+           " to=", eng::fixed(flat_distance(p.global_position(), tree.pos), 2),
+           " walked=", eng::boolword(walked));
+}
+
+// The chop seen from behind the player's shoulder, the tree beside it: the swing, the fall
+// (the tree is struck until it falls) and the wood it leaves.
 eng::Task<> chop_at_spawn(Shots& s, Player& p) {
   std::shared_ptr<TreeRecord> tree = s._nearest_tree({p.global_position().x, p.global_position().z});
   if (tree) {
+    if (flat_distance(p.global_position(), tree->pos) > p._weapon_stats().reach)
+      co_await walk_into_reach(s, p, *tree);
     p.facing_y = float(yaw_toward(p, tree->pos));
-    set_camera(p, p.facing_y + PI, p.cam_pitch, 5.6);
+    // The orbit camera sits at (sin yaw, cos yaw) from the player: yaw = facing is behind it.
+    set_camera(p, p.facing_y + CHOP_CAM_SIDE, -0.12, 5.6);
   } else {
     eng::log("NO_TREE");
   }
@@ -70,14 +113,21 @@ eng::Task<> chop_at_spawn(Shots& s, Player& p) {
   p.attack();
   co_await s._w(0.14);
   co_await s.shot("03_chopping");
-  co_await s._w(0.6);
-  p.attack();
-  co_await s._w(0.6);
-  p.attack();
-  co_await s._w(0.85);
+  // Swings 0.6 s apart until the tree falls; each hit lands part-way into its swing.
+  int swings = 1;
+  co_await s._w(CHOP_HIT_WAIT);
+  while (swings < CHOP_MAX_SWINGS && tree && tree->alive) {
+    co_await s._w(0.6 - CHOP_HIT_WAIT);
+    p.attack();
+    ++swings;
+    co_await s._w(CHOP_HIT_WAIT);
+  }
+  // The log tips over for 0.7 s; the wood hovers a moment before it flies to the player.
+  co_await s._w(0.1);
   co_await s.shot("04_tree_falling");
-  co_await s._w(1.2);
+  co_await s._w(0.2);
   co_await s.shot("05_wood_drops");
+  eng::log("TOUR chop swings=", swings, " felled=", eng::boolword(tree && !tree->alive));
 }
 
 eng::Task<> animal_views(Shots& s, World& w, Player& p) {

@@ -15,6 +15,24 @@ constexpr size_t AT_MAX = 5;
 
 bool finite3(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+void visit(eng::Node* n, const std::string& path, std::vector<MeshAudit>& out) {
+  if (auto* mi = dynamic_cast<eng::MeshInstance*>(n); mi && mi->mesh) {
+    MeshAudit a;
+    a.path = path;
+    audit_mesh(*mi->mesh, a);
+    out.push_back(std::move(a));
+  } else if (auto* mm = dynamic_cast<eng::MultiMeshInstance*>(n);
+             mm && mm->multimesh && mm->multimesh->mesh) {
+    MeshAudit a;
+    a.path = path;
+    audit_mesh(*mm->multimesh->mesh, a);
+    out.push_back(std::move(a));
+  }
+  for (const auto& c : n->children()) visit(c.get(), path + "/" + c->name(), out);
+}
+
+}  // namespace
+
 void audit_mesh(const eng::Mesh& mesh, MeshAudit& a) {
   a.surfaces = mesh.surface_count();
   for (size_t s = 0; s < mesh.surface_count(); ++s) {
@@ -39,24 +57,6 @@ void audit_mesh(const eng::Mesh& mesh, MeshAudit& a) {
     }
   }
 }
-
-void visit(eng::Node* n, const std::string& path, std::vector<MeshAudit>& out) {
-  if (auto* mi = dynamic_cast<eng::MeshInstance*>(n); mi && mi->mesh) {
-    MeshAudit a;
-    a.path = path;
-    audit_mesh(*mi->mesh, a);
-    out.push_back(std::move(a));
-  } else if (auto* mm = dynamic_cast<eng::MultiMeshInstance*>(n);
-             mm && mm->multimesh && mm->multimesh->mesh) {
-    MeshAudit a;
-    a.path = path;
-    audit_mesh(*mm->multimesh->mesh, a);
-    out.push_back(std::move(a));
-  }
-  for (const auto& c : n->children()) visit(c.get(), path + "/" + c->name(), out);
-}
-
-}  // namespace
 
 std::string MeshAudit::line() const {
   std::string where;

@@ -6,7 +6,8 @@
 
 namespace eng {
 class Node;
-}
+class Mesh;
+}  // namespace eng
 
 namespace jz {
 
@@ -21,6 +22,9 @@ struct MeshAudit {
   bool broken() const { return zero_n || nan_n || zero_t; }
   std::string line() const;  // "MESH <path> surf=.. total=.. zero_n=.. nan_n=.. zero_t=.. at=.."
 };
+
+// Adds the counts of every surface of the mesh to a.
+void audit_mesh(const eng::Mesh& mesh, MeshAudit& a);
 
 // Every mesh instance under root, depth first; root's own path segment is root_name.
 std::vector<MeshAudit> audit_meshes(eng::Node* root, const std::string& root_name = "root");

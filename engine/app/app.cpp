@@ -46,11 +46,23 @@ volatile std::sig_atomic_t g_signal = 0;
 
 void on_signal(int sig) { g_signal = sig; }
 
+void apply_frame_ms_arg(WindowConfig& cfg, const std::string& a) {
+  static const std::string prefix = "--frame-ms=";
+  if (a.rfind(prefix, 0) != 0) return;
+  int ms = 0;
+  char tail = 0;
+  if (std::sscanf(a.c_str() + prefix.size(), "%d%c", &ms, &tail) == 1 && ms >= 0 && ms <= 2000)
+    cfg.min_frame_ms = ms;
+  else
+    log("WINDOW bad_frame_ms ", a, " kept=", cfg.min_frame_ms);
+}
+
 }  // namespace
 
 void apply_window_arg(WindowConfig& cfg, const std::vector<std::string>& args) {
   static const std::string prefix = "--window=";
   for (const std::string& a : args) {
+    apply_frame_ms_arg(cfg, a);
     if (a.rfind(prefix, 0) != 0) continue;
     std::string_view size = std::string_view(a).substr(prefix.size());
     const size_t x = size.find('x');
@@ -66,6 +78,7 @@ void apply_window_arg(WindowConfig& cfg, const std::vector<std::string>& args) {
 }
 
 bool App::open(const WindowConfig& cfg) {
+  min_frame_ms_ = cfg.min_frame_ms;
   if (!window_.open(cfg)) return false;
   // Headless runs play into SDL's dummy driver unless SDL_AUDIODRIVER names another (disk).
   if (window_.headless()) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
@@ -98,6 +111,7 @@ int App::run(std::unique_ptr<Node> first_scene) {
     pump_events();
     quit_on_signal();
     if (tree_->quit_requested()) break;
+    pace_frame(last);
     double now = now_seconds();
     double dt = std::min(now - last, MAX_FRAME_DT);
     last = now;
@@ -196,6 +210,12 @@ void App::draw_frame() {
   }
   window_.swap();
   ++frames_drawn_;
+}
+
+void App::pace_frame(double frame_start) const {
+  if (min_frame_ms_ <= 0) return;
+  double left = frame_start + min_frame_ms_ / 1000.0 - now_seconds();
+  if (left > 0) SDL_Delay(Uint32(left * 1000.0));
 }
 
 void App::count_frame(double now) {

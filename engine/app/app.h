@@ -59,6 +59,7 @@ class App {
   void close_window();
   void draw_frame();
   void count_frame(double now);
+  void pace_frame(double frame_start) const;
 
   Window window_;
   SdlInput input_;
@@ -66,6 +67,7 @@ class App {
   bool paused_ = false;
   bool minimised_ = false;
   bool focus_lost_ = false;
+  int min_frame_ms_ = 0;
   Renderer renderer_;
   std::unique_ptr<SceneTree> tree_;
   double fps_ = 0.0;
@@ -76,7 +78,7 @@ class App {
   Image captured_;
 };
 
-// Parses "--window=WxH" into cfg; a malformed value is logged and ignored.
+// Parses "--window=WxH" and "--frame-ms=N" into cfg; a malformed value is logged and ignored.
 void apply_window_arg(WindowConfig& cfg, const std::vector<std::string>& args);
 
 }  // namespace eng

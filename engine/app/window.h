@@ -13,6 +13,8 @@ struct WindowConfig {
   int width = 540;
   int height = 960;
   bool resizable = true;
+  // Each frame lasts at least this long (--frame-ms=N), to play as a slow machine would.
+  int min_frame_ms = 0;
 };
 
 class Window {

@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/check.h"
 #include "engine/core/log.h"
 
 namespace eng {
+
+namespace {
+// Sums of frame steps land on a wait's end only up to rounding.
+constexpr double DUE_TOLERANCE = 1e-9;
+}  // namespace
 
 namespace detail {
 
@@ -60,12 +66,19 @@ void TaskRunner::resume_due(WaitKind a, WaitKind b, uint64_t pass) {
   for (size_t i = 0; i < count; ++i) {
     RootTask& r = *roots_[i];
     if ((r.kind != a && r.kind != b) || r.armed_at >= pass) continue;
-    if (r.kind == WaitKind::time && r.due > time_) continue;
+    if (r.kind == WaitKind::time && r.due > time_ + DUE_TOLERANCE) continue;
     r.kind = WaitKind::none;
     r.resume.resume();
   }
   resuming_ = false;
   drop_finished();
+}
+
+double TaskRunner::time_to_next_due() const {
+  double left = std::numeric_limits<double>::infinity();
+  for (const auto& r : roots_)
+    if (r->kind == WaitKind::time) left = std::min(left, std::max(0.0, r->due - time_));
+  return left;
 }
 
 void TaskRunner::drop_finished() {

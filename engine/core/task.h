@@ -161,6 +161,8 @@ class TaskRunner {
 
   size_t active() const { return roots_.size(); }
   double time() const { return time_; }
+  // Game time left until the earliest timed wait ends; infinity when none is waiting.
+  double time_to_next_due() const;
 
  private:
   friend struct detail::WaitAwaiter;

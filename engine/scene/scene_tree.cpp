@@ -1,10 +1,18 @@
 #include "engine/scene/scene_tree.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/check.h"
 #include "engine/input/input_event.h"
 #include "engine/scene/object3d.h"
 
 namespace eng {
+
+namespace {
+// Frame steps that sum to a whole tick count as one despite rounding.
+constexpr double TICK_TOLERANCE = 1e-9;
+}  // namespace
 
 SceneTree::SceneTree() : root_(std::make_unique<Node>("root")) { root_->enter_tree(this); }
 
@@ -39,14 +47,18 @@ void SceneTree::physics_tick() {
 }
 
 int SceneTree::step(double frame_dt) {
+  // A frame ends no later than the scripted wait that ends first, so a wait resumes on the
+  // tick its length holds whatever the frame rate.
+  frame_dt = std::min(frame_dt, tasks_->time_to_next_due());
   physics_accum_ += frame_dt;
   int ticks = 0;
-  while (physics_accum_ >= PHYSICS_DT && ticks < MAX_PHYSICS_STEPS) {
+  while (physics_accum_ >= PHYSICS_DT - TICK_TOLERANCE && ticks < MAX_PHYSICS_STEPS) {
     physics_tick();
     physics_accum_ -= PHYSICS_DT;
     ++ticks;
   }
-  if (ticks == MAX_PHYSICS_STEPS) physics_accum_ = 0.0;  // a stall does not pile up ticks
+  // A stall drops the whole ticks it could not run and keeps the part of a tick begun.
+  if (physics_accum_ >= PHYSICS_DT) physics_accum_ = std::fmod(physics_accum_, PHYSICS_DT);
 
   for (const Handle<Node>& h : snapshot()) {
     Node* n = h.get();

@@ -26,8 +26,9 @@ class SceneTree {
   // Replaces the current scene at the end of the frame (at once when there is none).
   void change_scene(std::unique_ptr<Node> scene);
 
-  // One frame: physics ticks for the elapsed time, process in tree order, scripted tasks,
-  // deferred calls, queued frees, a pending scene change. Returns the physics ticks run.
+  // One frame: physics ticks for the elapsed time (cut at the end of the earliest scripted
+  // wait), process in tree order, scripted tasks, deferred calls, queued frees, a pending
+  // scene change. Returns the physics ticks run.
   int step(double frame_dt);
   // Runs exactly one physics tick (used by step and by tests).
   void physics_tick();

@@ -86,6 +86,11 @@ TEST(Modes, StressRunsWithoutSinking) {
   size_t on_floor = 0;
   for (const std::string& l : lines) on_floor += l.find(" floor=True") != std::string::npos;
   EXPECT_GT(on_floor, lines.size() * 3 / 4) << run.out;
+  // It travels: walls turn it away, and the ground streams in around its way.
+  auto travel = run.with_prefix("STRESS_TRAVEL dist=");
+  ASSERT_EQ(travel.size(), 1u) << run.out;
+  EXPECT_GT(std::stod(travel[0].substr(19)), 60.0) << travel[0];
+  EXPECT_GE(std::stoi(travel[0].substr(travel[0].find("chunks_streamed=") + 16)), 10) << travel[0];
 }
 
 // The performance check prints its figures and replaces perf_out.txt.

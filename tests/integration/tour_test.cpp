@@ -25,6 +25,10 @@ TEST(Tour, TakesEveryCaptureAndSavesTheResourcesOfThatMoment) {
   for (const std::string& l : run.with_prefix("SHOT ")) shots.push_back(l.substr(5, l.find(' ', 5) - 5));
   EXPECT_EQ(shots, order);
   for (const std::string& n : order) EXPECT_TRUE(std::filesystem::exists(dir / "shots" / (n + ".png"))) << n;
+  // The chop pictures are taken beside a tree that the swings fell.
+  auto chop = run.with_prefix("TOUR chop swings=");
+  ASSERT_EQ(chop.size(), 1u) << run.out;
+  EXPECT_NE(chop[0].find(" felled=True"), std::string::npos) << chop[0];
 
   std::ifstream log(dir / "clip_out.txt");
   std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());

@@ -1,0 +1,28 @@
+// On a slow machine a scripted wait still ends on its exact tick: --jump prints the same
+// figures at about 6 frames per second as at full speed.
+#include <gtest/gtest.h>
+
+#include "tests/support/run_game.h"
+
+namespace {
+
+double field(const std::string& line, const std::string& key) {
+  size_t at = line.find(" " + key + "=");
+  return at == std::string::npos ? -1e9 : std::stod(line.substr(at + key.size() + 2));
+}
+
+TEST(SlowFrames, JumpReadsTheSameVerticalSpeedsAtSixFramesPerSecond) {
+  auto dir = jztest::scratch_dir("slow_jump");
+  jztest::GameRun run = jztest::run_game("--jump --nohud --frame-ms=160", dir, 240);
+  ASSERT_TRUE(run.has_line("JUMP_DONE")) << run.out;
+  auto j = run.with_prefix("J ");
+  ASSERT_EQ(j.size(), 6u) << run.out;
+  // Six ticks after the jump is queued: the take-off tick (8.6 m/s) and five ticks of gravity.
+  EXPECT_NEAR(field(j[2], "vy"), 8.6 - 24.0 * 5.0 / 60.0, 0.05) << j[2];
+  EXPECT_NEAR(field(j[2], "air"), 0.1 - 1.0 / 60.0, 1e-3) << j[2];
+  // Eighteen ticks: seventeen of gravity.
+  EXPECT_NEAR(field(j[3], "vy"), 8.6 - 24.0 * 17.0 / 60.0, 0.05) << j[3];
+  EXPECT_NE(j[4].find("floor=True"), std::string::npos) << j[4];
+}
+
+}  // namespace
