@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "diagnostics/modes_studies.h"
-#include "diagnostics/modes_models.h"
 #include "diagnostics/modes_lobby.h"
+#include "diagnostics/modes_models.h"
 #include "diagnostics/modes_sound.h"
+#include "diagnostics/modes_studies.h"
 
 namespace jz {
 

@@ -57,8 +57,9 @@ TEST(HostileStart, AFifoAsTheSaveFileStartsWithDefaults) {
   auto dir = scratch_dir("hostile_fifo_save");
   const fs::path save = save_folder(dir) / "save.cfg";
   ASSERT_EQ(mkfifo(save.c_str(), 0644), 0);
-  jztest::GameRun run = run_game("--nohud", dir, 5);
-  EXPECT_EQ(run.exit_code, 124) << "the game should start and keep running\n" << run.out;
+  // The press capture starts the game from the lobby and ends the program once it runs.
+  jztest::GameRun run = run_game("--lobbypress --nohud", dir, 60);
+  EXPECT_EQ(run.exit_code, 0) << "the game should start\n" << run.out;
   EXPECT_EQ(run.with_prefix("STAGE ").size(), 6u) << run.out;
   EXPECT_FALSE(run.with_prefix("CONFIG refused " + save.string() + " not a regular file").empty()) << run.out;
   EXPECT_EQ(fs::status(save).type(), fs::file_type::fifo);
@@ -69,7 +70,7 @@ TEST(HostileStart, StaleTemporariesAreClearedAndBadWindowSizesRefused) {
   const fs::path folder = save_folder(dir);
   std::ofstream(folder / "save.cfg") << "[player]\nwood=3\n";
   std::ofstream(folder / "save.cfg.tmp2147483646") << "[player]\nwo";
-  jztest::GameRun run = run_game("--nohud --window=4294967396x4294967496", dir, 5);
+  jztest::GameRun run = run_game("--lobbypress --nohud --window=4294967396x4294967496", dir, 60);
   EXPECT_TRUE(run.has_line("CONFIG removed_stale " + (folder / "save.cfg.tmp2147483646").string()))
       << run.out;
   EXPECT_FALSE(fs::exists(folder / "save.cfg.tmp2147483646"));

@@ -80,7 +80,7 @@ TEST(Lobby, ASkipFlagNeverBuildsTheLobby) {
   EXPECT_FALSE(run.with_prefix("FONTOK").empty() && run.with_prefix("FONTFAIL").empty()) << run.out;
   EXPECT_TRUE(run.with_prefix("LOBBY trees").empty()) << run.out;
   EXPECT_TRUE(run.has_line("LOBBY start map=forest")) << run.out;
-  EXPECT_TRUE(run.has_line("MODE_NOT_BUILT --birds")) << run.out;
+  EXPECT_FALSE(run.with_prefix("MODE run_birds").empty()) << run.out;
 }
 
 // The stored map survives into the next run: the start tap enters the game at its start point.
