@@ -79,3 +79,46 @@ TEST(HostileStart, StaleTemporariesAreClearedAndBadWindowSizesRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A project root beside the real one whose ui/sky.hdr is cut short; the game binary is
+// hard-linked into it, so it takes that root for its assets.
+fs::path root_with_cut_sky(const fs::path& dir, size_t keep) {
+  const fs::path src = JAZIRA_SOURCE_DIR, root = dir / "root";
+  fs::create_directories(root / "ui");
+  for (const auto& e : fs::directory_iterator(src)) {
+    const std::string name = e.path().filename().string();
+    if (name != "ui" && !name.starts_with("build") && !name.starts_with("."))
+      fs::create_symlink(e.path(), root / name);
+  }
+  for (const auto& e : fs::directory_iterator(src / "ui"))
+    if (e.path().filename() != "sky.hdr") fs::create_symlink(e.path(), root / "ui" / e.path().filename());
+  std::ifstream in(src / "ui" / "sky.hdr", std::ios::binary);
+  std::string bytes(keep, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(keep));
+  std::ofstream(root / "ui" / "sky.hdr", std::ios::binary) << bytes;
+  fs::create_hard_link(JAZIRA_BIN, root / "jazira");
+  return root / "jazira";
+}
+
+TEST(HostileStart, ACutSkyPanoramaKeepsTheGradientSky) {
+  auto dir = scratch_dir("hostile_cut_sky");
+  const fs::path bin = root_with_cut_sky(dir, 160000);
+  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY JAZIRA_WORKSPACE='" + dir.string() +
+                          "' XDG_DATA_HOME='" + (dir / "data").string() + "' timeout -s KILL 120 '" +
+                          bin.string() + "' --window=270x480 --horizon --nohud 2>&1";
+  jztest::GameRun run;
+  FILE* f = popen(cmd.c_str(), "r");
+  ASSERT_TRUE(f);
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) run.out.append(buf, n);
+  const int status = pclose(f);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_EQ(run.with_prefix("SKY_NOLOAD").size(), 4u) << run.out;  // one per sky mode
+  EXPECT_TRUE(run.with_prefix("SKY_MODE ").empty()) << run.out;
+  EXPECT_TRUE(run.has_line("HORIZON_DONE")) << run.out;
+}
+
+}  // namespace
