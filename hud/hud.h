@@ -19,6 +19,7 @@
 #include "engine/ui/ui_layer.h"
 
 namespace eng {
+class ConfigFile;
 class Font;
 class Texture;
 }  // namespace eng
@@ -49,6 +50,9 @@ inline constexpr float KNOB_SIZE = 68.0f;
 inline constexpr float JOY_MARGIN = 28.0f;
 inline constexpr float KNOB_TRAVEL = 0.7f;
 inline constexpr float LOOK_RAD_PER_PX = 0.0055f;
+
+// Saved state: at most one progress write per this many milliseconds.
+inline constexpr int64_t SAVE_COALESCE_MS = 1000;
 
 // Shop.
 inline constexpr int WOOD_SELL_PRICE = 5;
@@ -138,6 +142,7 @@ class HUD : public eng::UiLayer {
   int stone = 0;
   int money = 0;
   std::map<std::string, bool> owned = {{"spear", false}, {"sword", false}, {"pickaxe", false}};
+  std::string weapon_equipped;  // "" bare hands; restored on the player once it is linked
   static const std::map<std::string, int> recipe;
   static const std::map<std::string, int> price;
   static const std::map<std::string, int> tool_price;
@@ -179,13 +184,21 @@ class HUD : public eng::UiLayer {
   void set_wood(int n);
   void set_stone(int n);
   void add_money(int n);
+  // Writes the resources and weapons now.
   void save_state();
+  // Notes a change of the resources or weapons; written at most once a second (process).
+  void mark_progress();
+  // Writes a noted change at once (quit, window close, focus loss, scene change).
+  void flush_save();
+  int save_writes = 0;  // writes by save_state, for modes and tests
   void _sell_wood();
   void _buy(const std::string& k);
   void _buy_animal(const std::string& kind);
   void _buy_car();
   void craft_weapon(const std::string& k);
   void equip(const std::string& w);
+  // Puts an owned weapon (or bare hands) in the player's hand and notes it for the save.
+  void _hold(const std::string& w);
   void _say(const std::string& id);
   void _show_tab(const std::string& k);
   void hit_feedback(bool alive);
@@ -199,6 +212,7 @@ class HUD : public eng::UiLayer {
  protected:
   void process(double dt) override;
   void input(eng::InputEvent& ev) override;
+  void exit_tree() override;
 
  private:
   // Widget builders; each zone is registered beside its widget, with its action.
@@ -267,6 +281,13 @@ class HUD : public eng::UiLayer {
 
   // Saved state, skins and bodies.
   void load_state();
+  void _load_weapons(const eng::ConfigFile& cfg);
+  void _save_tick();
+  void _restore_weapon();
+  bool _save_due = false;
+  int64_t _last_save_ms = 0;
+  bool _saved_once = false;
+  bool _weapon_restored = false;
   void load_skins();
   void _save_skins();
   void _build_skins();
@@ -302,5 +323,11 @@ JoyStep joystick_step(glm::vec2 pos, glm::vec2 centre, glm::vec2 pad_size);
 // Text of the owned skins ("0,2,5") and its reading.
 std::string owned_text(const std::array<bool, SKIN_COUNT>& owned);
 std::array<bool, SKIN_COUNT> parse_owned(const std::string& text);
+// Text of the owned weapons ("spear,sword_w", in key order) and its reading; unknown keys
+// are left out.
+std::string weapons_text(const std::map<std::string, bool>& owned);
+std::vector<std::string> parse_weapons(const std::string& text);
+// True when the key names a weapon the shop sells or the crafting makes.
+bool weapon_for_sale(const std::string& k);
 
 }  // namespace jz

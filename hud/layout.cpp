@@ -199,7 +199,7 @@ HUD::HUD() : eng::UiLayer("HUD") {
   _read_saved_body();
 }
 
-HUD::~HUD() = default;
+HUD::~HUD() { flush_save(); }
 
 void HUD::_build_top_left() {
   _btn("menu", "ic_menu", "", DARK, {0, 0, 0, 0}, {12, 12, 76, 76}, 64, [this] { _open_only("settings"); });
@@ -431,6 +431,8 @@ float health_fill_right(float hp, float bg_width) {
 void HUD::process(double dt) {
   _take_events();  // before the tweens step, as if the results had come in during the ticks
   eng::UiLayer::process(dt);
+  _save_tick();
+  _restore_weapon();
   if (!_body_applied && player && !body_list.empty()) _first_tick();
   if (!player || !world) return;
   sync_widgets_under_dialogs();

@@ -129,8 +129,9 @@ void HUD::_cycle_band() {
 }
 
 void HUD::input(eng::InputEvent& ev) {
-  if (!player) return;
   using T = eng::InputEvent::Type;
+  if (ev.type == T::FocusLost) return flush_save();
+  if (!player) return;
   const glm::vec2 pos = eng::window_to_screen(ev.position);
   switch (ev.type) {
     case T::TouchPress:
@@ -161,6 +162,8 @@ void HUD::input(eng::InputEvent& ev) {
       } else if (ev.key == eng::key::R) {
         _cycle_band();
       }
+      break;
+    case T::FocusLost:
       break;
   }
 }

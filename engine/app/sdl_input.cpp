@@ -93,6 +93,11 @@ std::optional<InputEvent> translate(const SDL_Event& e, int window_w, int window
       Input::apply(ev);
       return ev;
     }
+    case SDL_WINDOWEVENT:
+      if (e.window.event != SDL_WINDOWEVENT_FOCUS_LOST) return std::nullopt;
+      return InputEvent{.type = InputEvent::Type::FocusLost};
+    case SDL_APP_WILLENTERBACKGROUND:
+      return InputEvent{.type = InputEvent::Type::FocusLost};
     default:
       return std::nullopt;
   }

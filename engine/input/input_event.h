@@ -1,11 +1,11 @@
 #pragma once
-// One input event: a touch, a mouse button or motion, or a key.
+// One input event: a touch, a mouse button or motion, a key, or the window losing focus.
 #include <glm/glm.hpp>
 
 namespace eng {
 
 struct InputEvent {
-  enum class Type { TouchPress, TouchRelease, TouchDrag, MouseButton, MouseMotion, Key };
+  enum class Type { TouchPress, TouchRelease, TouchDrag, MouseButton, MouseMotion, Key, FocusLost };
   Type type = Type::Key;
   int index = 0;             // touch: finger index
   glm::vec2 position{0.0f};  // window pixels
