@@ -17,8 +17,8 @@ namespace {
 
 std::string progress_line(const HUD& h) {
   return "wood=" + std::to_string(h.wood) + " stone=" + std::to_string(h.stone) +
-         " money=" + std::to_string(h.money) + " weapons=" + weapons_text(h.owned) + " weapon=" +
-         h.weapon_equipped;
+         " money=" + std::to_string(h.money) + " weapons=" + weapons_text(h.owned) +
+         " weapon=" + h.weapon_equipped;
 }
 
 // Taps the zone's control; false (and the program ended) when there is none.
@@ -38,7 +38,8 @@ eng::Task<> play(Shots& s, World& w, HUD& h) {
   w.events.post(Collected{"wood", 7});
   w.events.post(Collected{"stone", 2});
   co_await s._w(0.2);
-  const char* taps[] = {"shop", "sell_wood", "sell_wood", "sell_wood", "sell_wood", "sell_wood", "buy_sword_w"};
+  const char* taps[] = {"shop",      "sell_wood", "sell_wood",  "sell_wood",
+                        "sell_wood", "sell_wood", "buy_sword_w"};
   for (const char* id : taps) {
     const bool ok = co_await tap_zone(s, h, id);
     if (!ok) co_return;

@@ -125,6 +125,25 @@ class HUD : public eng::UiLayer {
   eng::Label* lbl_dist = nullptr;
   eng::ImageRect* dist_unit = nullptr;
   double dist_override = -1.0;
+  // Target marks: the ring on what the next swing strikes, the health bar of a struck target,
+  // the chips a hit sheds and the cue of a swing that struck nothing.
+  eng::Panel* target_ring = nullptr;
+  eng::Panel* target_bar = nullptr;
+  eng::Panel* target_fill = nullptr;
+  eng::Panel* miss_ring = nullptr;
+  std::string target_kind;  // what the ring marks: "wood", "stone", "animal" or "" for nothing
+  float hit_flash_t = 0.0f;
+  float bar_t = 0.0f;  // seconds the health bar stays up
+  float bar_frac = 1.0f;
+  glm::vec3 bar_point{0.0f};
+  float miss_t = 0.0f;
+  glm::vec3 miss_point{0.0f};
+  struct Chip {
+    eng::Panel* panel = nullptr;
+    glm::vec3 pos{0.0f}, vel{0.0f};
+    float t = 0.0f;
+  };
+  std::vector<Chip> chips;
   // Key of the last toast asked for (shown only when its image loads), for modes and tests.
   std::string last_toast;
 
@@ -202,6 +221,8 @@ class HUD : public eng::UiLayer {
   void _say(const std::string& id);
   void _show_tab(const std::string& k);
   void hit_feedback(bool alive);
+  void show_hit(glm::vec3 pos, float hp_frac, const std::string& kind);
+  void show_miss(glm::vec3 pos);
 
   // Skins and the body picker.
   void _skin_tap(int i);
@@ -251,6 +272,7 @@ class HUD : public eng::UiLayer {
   void _build_tasks();
   void _build_chat();
   void _build_overlay();
+  void _build_target_marks();
 
   // Per-frame steps.
   void _take_events();
@@ -259,6 +281,10 @@ class HUD : public eng::UiLayer {
   void _update_biome();
   void _update_distance();
   void _update_toast(double dt);
+  void _update_target_marks(double dt);
+  // Screen point of a world point and its depth in front of the camera (<= 0: behind).
+  glm::vec3 _screen_of(glm::vec3 p) const;
+  void _mark_at(eng::Control* c, glm::vec3 screen, float half_w, float half_h, float lift = 0.0f);
 
   // Touch input.
   int64_t _now_ms() const;

@@ -189,6 +189,7 @@ HUD::HUD() : eng::UiLayer("HUD") {
   _build_joystick();
   _build_emotes();
   _build_stats();
+  _build_target_marks();
   _build_dialogs();
   _build_overlay();
 
@@ -440,6 +441,7 @@ void HUD::process(double dt) {
   _update_biome();
   _update_distance();
   _update_toast(dt);
+  _update_target_marks(dt);
 }
 
 // The results posted below the HUD since the last frame: drops collected, hurts, landed hits.
@@ -458,6 +460,9 @@ void HUD::_take_events() {
       flash_damage();
     } else if constexpr (std::is_same_v<E, HitLanded>) {
       hit_feedback(e.alive);
+      show_hit(e.pos, e.hp_frac, e.kind);
+    } else if constexpr (std::is_same_v<E, Missed>) {
+      show_miss(e.pos);
     }
   });
 }

@@ -148,7 +148,11 @@ class Player : public eng::CharacterBody {
   std::vector<Arrow> arrows;
 
   void equip(const std::string& w);
+  // Starts a swing, first turning toward a target within reach and AUTO_FACE_DEG.
   void attack();
+  // Where and which way the swing strikes (what the world's aim and chop take).
+  glm::vec3 swing_origin() const;
+  glm::vec3 swing_dir() const;
   void _do_hit();
   const WeaponStats& _weapon_stats() const;
   std::string_view _weapon_base() const;

@@ -1,7 +1,7 @@
 // The saved-state file: each writer's own keys, other writers' keys kept, damaged files.
-#include "hud_fixture.h"
 #include "engine/input/input_event.h"
 #include "engine/scene/scene_tree.h"
+#include "hud_fixture.h"
 #include "player/player.h"
 
 using jz::HUD;
@@ -129,8 +129,8 @@ TEST_F(TreeHud, ChangesAreWrittenAtMostOnceASecondAndNoneIsLost) {
     int writes;
     int64_t on_disk;
   };
-  const Step steps[] = {{200, 1, 1, 1}, {500, 2, 1, 1}, {999, 0, 1, 1},
-                        {1000, 0, 2, 4}, {1100, 1, 2, 4}, {2000, 0, 3, 5}, {5000, 0, 3, 5}};
+  const Step steps[] = {{200, 1, 1, 1},  {500, 2, 1, 1},  {999, 0, 1, 1}, {1000, 0, 2, 4},
+                        {1100, 1, 2, 4}, {2000, 0, 3, 5}, {5000, 0, 3, 5}};
   for (const Step& st : steps) {
     SCOPED_TRACE(st.ms);
     fake_ms = 100000 + st.ms;

@@ -34,12 +34,12 @@ TEST(Progress, GatherSellBuyThenQuitComesBackTheSame) {
 TEST(Progress, ARunKilledASecondAfterItsLastChangeKeepsIt) {
   auto dir = jztest::scratch_dir("progress_kill");
   const std::string out = (dir / "hold.txt").string();
-  const std::string cmd = "cd '" + dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY JAZIRA_WORKSPACE='" +
-                          dir.string() + "' XDG_DATA_HOME='" + (dir / "data").string() + "' '" + JAZIRA_BIN +
-                          "' --window=270x480 --progress progress=hold > '" + out +
-                          "' 2>&1 & pid=$!; for i in $(seq 1 1200); do grep -q 'PROGRESS changed' '" + out +
-                          "' && break; sleep 0.1; done; sleep 1.2; kill -9 $pid; wait $pid; echo rc=$? >> '" + out +
-                          "'";
+  const std::string cmd =
+      "cd '" + dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY JAZIRA_WORKSPACE='" + dir.string() +
+      "' XDG_DATA_HOME='" + (dir / "data").string() + "' '" + JAZIRA_BIN +
+      "' --window=270x480 --progress progress=hold > '" + out +
+      "' 2>&1 & pid=$!; for i in $(seq 1 1200); do grep -q 'PROGRESS changed' '" + out +
+      "' && break; sleep 0.1; done; sleep 1.2; kill -9 $pid; wait $pid; echo rc=$? >> '" + out + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   std::ifstream f(out);
   jztest::GameRun hold;
