@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "diagnostics/modes_progress.h"
-
 namespace jz {
 
 namespace {
@@ -86,7 +84,6 @@ constexpr std::array MODES = std::to_array<Mode>({
     {"--tshadow", "run_tshadow"},
     {"--audit", "run_audit", &run_audit},
     {"--persist", "run_persist", &run_persist},
-    {"--progress", "run_progress", &run_progress},
     {"--treeab", "run_treeab"},
     {"--treeframe", "run_treeframe"},
     {"--busts", "run_busts"},

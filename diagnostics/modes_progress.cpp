@@ -1,4 +1,4 @@
-// Progress checks: gathering, selling and buying through the real buttons, a quit through
+// Progress runs of --persist: gathering, selling and buying through the real buttons, a quit through
 // the exit button, a run left to be killed, and the report of what the next start loaded.
 #include "diagnostics/modes_progress.h"
 
@@ -65,10 +65,12 @@ eng::Task<> hold(Shots& s, World& w, HUD& h) {
 
 }  // namespace
 
+bool is_progress_run(std::string_view how) { return how == "play" || how == "hold" || how == "report"; }
+
 eng::Task<> run_progress(Shots& s) {
   const Cast cast = co_await s.open("PROGRESS", {.world = true, .player = true, .hud = true}, 1.5);
   if (!cast) co_return;
-  const std::string how = s.args().value("progress").value_or("");
+  const std::string how = s.args().value("persist").value_or("");
   if (how == "play") {
     co_await play(s, *cast.world, *cast.hud);
   } else if (how == "hold") {

@@ -52,6 +52,7 @@ std::vector<std::string> parse_weapons(const std::string& text) {
 }
 
 void HUD::save_state() {
+  if (player && _weapon_restored) weapon_equipped = player->weapon;  // modes may equip directly
   write_save([&](eng::ConfigFile& cfg) {
     cfg.set_value("player", "wood", int64_t(wood));
     cfg.set_value("player", "stone", int64_t(stone));

@@ -21,11 +21,11 @@ std::string state_of(const jztest::GameRun& run, const std::string& what) {
 
 TEST(Progress, GatherSellBuyThenQuitComesBackTheSame) {
   auto dir = jztest::scratch_dir("progress_quit");
-  jztest::GameRun play = jztest::run_game("--progress progress=play", dir, 200);
+  jztest::GameRun play = jztest::run_game("--persist persist=play", dir, 200);
   ASSERT_EQ(play.exit_code, 0) << play.out;
   // 7 wood picked up, five sold at 5 each, the wooden sword bought for 25 and held.
   EXPECT_EQ(state_of(play, "played"), "wood=2 stone=2 money=0 weapons=sword_w weapon=sword_w") << play.out;
-  jztest::GameRun load = jztest::run_game("--progress", dir, 200);
+  jztest::GameRun load = jztest::run_game("--persist persist=report", dir, 200);
   ASSERT_EQ(load.exit_code, 0) << load.out;
   EXPECT_EQ(state_of(load, "loaded"), state_of(play, "played")) << load.out;
   EXPECT_TRUE(load.has_line("PROGRESS loaded " + state_of(play, "played") + " hand=sword_w")) << load.out;
@@ -37,7 +37,7 @@ TEST(Progress, ARunKilledASecondAfterItsLastChangeKeepsIt) {
   const std::string cmd =
       "cd '" + dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY JAZIRA_WORKSPACE='" + dir.string() +
       "' XDG_DATA_HOME='" + (dir / "data").string() + "' '" + JAZIRA_BIN +
-      "' --window=270x480 --progress progress=hold > '" + out +
+      "' --window=270x480 --persist persist=hold > '" + out +
       "' 2>&1 & pid=$!; for i in $(seq 1 1200); do grep -q 'PROGRESS changed' '" + out +
       "' && break; sleep 0.1; done; sleep 1.2; kill -9 $pid; wait $pid; echo rc=$? >> '" + out + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
@@ -47,7 +47,7 @@ TEST(Progress, ARunKilledASecondAfterItsLastChangeKeepsIt) {
   ASSERT_TRUE(hold.has_line("rc=137")) << "the run was not killed by SIGKILL\n" << hold.out;
   const std::string changed = state_of(hold, "changed");
   EXPECT_EQ(changed, "wood=5 stone=0 money=40 weapons= weapon=") << hold.out;
-  jztest::GameRun load = jztest::run_game("--progress", dir, 200);
+  jztest::GameRun load = jztest::run_game("--persist persist=report", dir, 200);
   EXPECT_EQ(state_of(load, "loaded"), changed) << load.out;
 }
 
