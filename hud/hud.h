@@ -38,6 +38,10 @@ inline constexpr int DIST_FONT_SIZE = 26;
 inline constexpr float TOAST_SECONDS = 2.4f;
 inline constexpr float FLASH_START = 0.42f;
 inline constexpr float FLASH_SECONDS = 0.5f;
+inline constexpr float TOAST_PLAY_AT = 0.115f;   // toast top, as a part of the screen height
+inline constexpr float TOAST_DIALOG_AT = 0.84f;  // below the rows of any dialog
+inline constexpr float ROW_LABEL_RIGHT = -130.0f;
+inline constexpr float PRICE_W = 84.0f;
 inline constexpr const char* HUD_FONT_PATH = "ui/IBMPlexSansArabic-Bold.ttf";
 
 // Touch input.
@@ -49,7 +53,8 @@ inline constexpr float JOY_SIZE = 200.0f;
 inline constexpr float KNOB_SIZE = 68.0f;
 inline constexpr float JOY_MARGIN = 28.0f;
 inline constexpr float KNOB_TRAVEL = 0.7f;
-inline constexpr float LOOK_RAD_PER_PX = 0.0055f;
+inline constexpr float LOOK_RAD_PER_PX = 0.0035f;  // the look drag at 100 % sensitivity
+inline constexpr std::array<int, 5> LOOK_STEPS = {50, 75, 100, 125, 150};  // sensitivity, percent
 
 // Saved state: at most one progress write per this many milliseconds.
 inline constexpr int64_t SAVE_COALESCE_MS = 1000;
@@ -59,6 +64,10 @@ inline constexpr int WOOD_SELL_PRICE = 5;
 inline constexpr int ANIMAL_PRICE = 150;
 inline constexpr int CAR_PRICE = 500;
 inline constexpr int DEFAULT_WEAPON_PRICE = 50;
+inline constexpr glm::vec4 TAB_FILL{0.16f, 0.18f, 0.22f, 0.95f};
+inline constexpr glm::vec4 TAB_BORDER{1, 1, 1, 0.12f};
+inline constexpr glm::vec4 TAB_ACTIVE_FILL{0.2f, 0.42f, 0.26f, 0.98f};  // the page shown
+inline constexpr glm::vec4 TAB_ACTIVE_BORDER{1.0f, 0.84f, 0.35f, 0.95f};
 
 // Skins.
 inline constexpr int SKIN_COUNT = 6;
@@ -147,6 +156,14 @@ class HUD : public eng::UiLayer {
   // Key of the last toast asked for (shown only when its image loads), for modes and tests.
   std::string last_toast;
 
+  // Settings (saved in the "settings" section) and the pause panel.
+  int look_percent = 100;
+  bool show_fps = false;
+  eng::Label* lbl_look = nullptr;
+  eng::Label* lbl_fps_on = nullptr;
+  eng::Label* lbl_fps = nullptr;
+  bool holding = false;  // the pause panel holds the game until every dialog is closed
+
   // Touch input.
   int joy_id = NO;
   int look_id = NO;
@@ -166,6 +183,8 @@ class HUD : public eng::UiLayer {
   static const std::map<std::string, int> price;
   static const std::map<std::string, int> tool_price;
   std::map<std::string, eng::Control*> shop_pages;
+  std::map<std::string, eng::Panel*> shop_tabs;
+  std::string shop_tab;  // the page shown
 
   // Skins and bodies.
   std::array<bool, SKIN_COUNT> skins_owned = {true, false, false, false, false, false};
@@ -195,6 +214,11 @@ class HUD : public eng::UiLayer {
   void _release(int pointer);
   void _cycle_band();
   void _close_all();
+  // Escape or the back gesture: closes the open dialog, or with none opens the pause panel.
+  void back();
+  void _cycle_look();
+  void _toggle_fps();
+  void _save_settings();
   void _show_panel(const std::string& id);
 
   // Resources, shop and crafting.
@@ -250,6 +274,7 @@ class HUD : public eng::UiLayer {
   // A dialog row whose button runs action.
   eng::Panel* _row(eng::Control* parent, float y, const std::string& icon, const std::string& label_key,
                    const std::string& btn_key, const std::string& id, int col, std::function<void()> action);
+  void _price_tag(eng::Panel* row, const std::string& text);
   eng::Panel* _make_panel(const std::string& id, const std::string& title_key, float w, float h);
   void _zone(eng::Control* c, const std::string& id, ZoneWhen when, ZoneAction action);
   void _zone(eng::Control* c, const std::string& id, ZoneWhen when, std::function<void()> action);
@@ -268,6 +293,12 @@ class HUD : public eng::UiLayer {
   void _build_dialogs();
   void _build_shop();
   void _build_settings();
+  void _build_pause();
+  void _load_settings();
+  void _hold_game();
+  void _update_fps(double dt);
+  float _fps_t = 0.0f;
+  int _fps_frames = 0;
   void _build_cast_panel();
   void _build_tasks();
   void _build_chat();

@@ -138,7 +138,7 @@ eng::Panel* HUD::_row(eng::Control* parent, float y, const std::string& icon, co
     x += 52;
   }
   eng::ImageRect* lb = _img(row, label_key);
-  _place(lb, 0, 0, 1, 1, x, 8, -130, -8);
+  _place(lb, 0, 0, 1, 1, x, 8, ROW_LABEL_RIGHT, -8);
   eng::Panel* b = _panel(row, GREEN, 10.0f, glm::vec4(1, 1, 1, 0.2f));
   _place(b, 1, 0, 1, 1, -120, 6, -8, -6);
   _place(_img(b, btn_key), 0, 0, 1, 1, 6, 4, -6, -4);
@@ -176,6 +176,7 @@ eng::Panel* HUD::_make_panel(const std::string& id, const std::string& title_key
 
 HUD::HUD() : eng::UiLayer("HUD") {
   layer = HUD_LAYER;
+  pausable = false;  // the menus work over a held game
   root = add(std::make_unique<eng::Control>("root"));
   root->mouse_filter = eng::Control::MouseFilter::Ignore;
   root->fill_parent();
@@ -194,6 +195,7 @@ HUD::HUD() : eng::UiLayer("HUD") {
   _build_overlay();
 
   load_state();
+  _load_settings();
 
   _scan_bodies();
   _build_cast_grid();
@@ -332,6 +334,7 @@ void HUD::_build_stats() {
 void HUD::_build_dialogs() {
   _build_shop();
   _build_settings();
+  _build_pause();
   _build_cast_panel();
   _build_tasks();
   _build_chat();
@@ -362,7 +365,7 @@ void HUD::_build_overlay() {
   toast_img = root->add(std::make_unique<eng::ImageRect>("Toast"));
   toast_img->mouse_filter = eng::Control::MouseFilter::Ignore;
   toast_img->fit = eng::ImageFit::Fit;
-  _place(toast_img, 0, 0.115f, 1, 0.115f, 0, 0, 0, 52);
+  _place(toast_img, 0, TOAST_PLAY_AT, 1, TOAST_PLAY_AT, 0, 0, 0, 52);
   toast_img->visible = false;
 }
 
@@ -372,6 +375,9 @@ void HUD::show_toast(const std::string& key) {
   last_toast = key;
   std::shared_ptr<eng::Texture> tex = _image(key);
   if (!tex) return;
+  // Over a dialog the toast sits low, below every row; in play near the top.
+  const float at = dialog_open() ? TOAST_DIALOG_AT : TOAST_PLAY_AT;
+  _place(toast_img, 0, at, 1, at, 0, 0, 0, 52);
   toast_img->texture = std::move(tex);
   toast_img->visible = true;
   toast_img->modulate.a = 1.0f;
@@ -434,6 +440,8 @@ void HUD::process(double dt) {
   eng::UiLayer::process(dt);
   _save_tick();
   _restore_weapon();
+  _hold_game();
+  _update_fps(dt);
   if (!_body_applied && player && !body_list.empty()) _first_tick();
   if (!player || !world) return;
   sync_widgets_under_dialogs();

@@ -172,7 +172,14 @@ void HUD::_say(const std::string& id) {
 
 void HUD::_show_tab(const std::string& k) {
   if (!shop_pages.count(k)) return;
+  shop_tab = k;
   for (auto& [key, page] : shop_pages) page->visible = key == k;
+  for (auto& [key, tab] : shop_tabs) {
+    const bool on = key == k;
+    tab->fill = on ? TAB_ACTIVE_FILL : TAB_FILL;
+    tab->border_color = on ? TAB_ACTIVE_BORDER : TAB_BORDER;
+    tab->border_width = on ? 3.0f : 2.0f;
+  }
 }
 
 void HUD::hit_feedback(bool alive) {

@@ -105,7 +105,7 @@ void HUD::_drag(glm::vec2 pos, int pointer) {
     if (player) player->set_move(s.d.x, -s.d.y);
     _move_knob(s.knob_offsets);
   } else if (pointer == look_id && look_id != NO) {
-    if (player) player->look_in += (pos - look_last) * LOOK_RAD_PER_PX;
+    if (player) player->look_in += (pos - look_last) * (LOOK_RAD_PER_PX * float(look_percent) / 100.0f);
     look_last = pos;
   }
 }
@@ -155,7 +155,9 @@ void HUD::input(eng::InputEvent& ev) {
       break;
     case T::Key:
       if (!ev.pressed || ev.echo) break;
-      if (ev.key == eng::key::F) {
+      if (ev.key == eng::key::ESCAPE || ev.key == eng::key::AC_BACK) {
+        back();
+      } else if (ev.key == eng::key::F) {
         player->attack();
       } else if (ev.key == eng::key::E) {
         if (eng::Panel* shop = panels["shop"]) shop->visible = !shop->visible;

@@ -11,7 +11,8 @@
 namespace eng {
 
 static_assert(key::LSHIFT == SDLK_LSHIFT && key::RCTRL == SDLK_RCTRL && key::UP == SDLK_UP &&
-              key::SPACE == SDLK_SPACE && key::F == SDLK_f && key::ESCAPE == SDLK_ESCAPE);
+              key::SPACE == SDLK_SPACE && key::F == SDLK_f && key::ESCAPE == SDLK_ESCAPE &&
+              key::AC_BACK == SDLK_AC_BACK);
 
 namespace {
 

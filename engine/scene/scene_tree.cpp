@@ -41,6 +41,7 @@ void SceneTree::physics_tick() {
 int SceneTree::step(double frame_dt) {
   physics_accum_ += frame_dt;
   int ticks = 0;
+  if (paused) physics_accum_ = 0.0;
   while (physics_accum_ >= PHYSICS_DT && ticks < MAX_PHYSICS_STEPS) {
     physics_tick();
     physics_accum_ -= PHYSICS_DT;
@@ -50,7 +51,7 @@ int SceneTree::step(double frame_dt) {
 
   for (const Handle<Node>& h : snapshot()) {
     Node* n = h.get();
-    if (n && n->tree_ == this && !n->queued_free_) n->process(frame_dt);
+    if (n && n->tree_ == this && !n->queued_free_ && (!paused || !n->pausable)) n->process(frame_dt);
   }
   game_time_ += frame_dt;
   tasks_->advance(frame_dt);
