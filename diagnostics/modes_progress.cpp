@@ -1,9 +1,12 @@
-// Progress runs of --persist: gathering, selling and buying through the real buttons, a quit through
-// the exit button, a run left to be killed, and the report of what the next start loaded.
+// Progress runs of --persist: gathering, selling, buying and crafting through the real buttons,
+// a swing at the marked tree, a quit through the exit button, a run left to be killed, and
+// the report of what the next start loaded.
 #include "diagnostics/modes_progress.h"
 
+#include <cmath>
 #include <string>
 
+#include "content/forest.h"
 #include "diagnostics/shots.h"
 #include "engine/core/log.h"
 #include "engine/ui/screen.h"
@@ -33,9 +36,33 @@ eng::Task<bool> tap_zone(Shots& s, HUD& h, const std::string& id) {
   co_return true;
 }
 
-eng::Task<> play(Shots& s, World& w, HUD& h) {
+// A swing at the marked tree from where the ring shows it, captured as the ring, the hit's
+// flash with its chips and health bar.
+eng::Task<> strike_marked_tree(Shots& s, Player& p, HUD& h) {
+  const glm::vec3 at = p.global_position();
+  std::shared_ptr<TreeRecord> tree = s._nearest_tree({at.x, at.z});
+  if (!tree) {
+    eng::log("PROGRESS no tree to strike");
+    co_return;
+  }
+  s.place(tree->pos.x + 1.7, tree->pos.z);
+  p.facing_y = float(M_PI / 2);  // toward -x, the tree
+  p.cam_yaw = float(M_PI / 2) + 0.55f;
+  p.cam_pitch = -0.2f;
+  p.cam_dist = 4.5f;
+  p.cam_hold = 5.0f;
+  co_await s._w(0.8);
+  eng::log("PROGRESS marked=", h.target_kind.empty() ? "none" : h.target_kind, " hp=", tree->hp);
+  co_await s.shot("marks_ring");
+  p.attack();
+  co_await s._w(0.22);
+  co_await s.shot("marks_hit");
+  eng::log("PROGRESS struck hp=", tree->hp, " bar=", eng::boolword(h.target_bar->visible));
+}
+
+eng::Task<> play(Shots& s, World& w, Player& p, HUD& h) {
   // Picked-up drops arrive as the world posts them.
-  w.events.post(Collected{"wood", 7});
+  w.events.post(Collected{"wood", 12});
   w.events.post(Collected{"stone", 2});
   co_await s._w(0.2);
   const char* taps[] = {"shop",      "sell_wood", "sell_wood",  "sell_wood",
@@ -44,9 +71,18 @@ eng::Task<> play(Shots& s, World& w, HUD& h) {
     const bool ok = co_await tap_zone(s, h, id);
     if (!ok) co_return;
   }
+  co_await s._w(0.3);
+  co_await s.shot("shop_prices");
+  for (const char* id : {"tab_craft", "craft_sword"}) {
+    const bool ok = co_await tap_zone(s, h, id);
+    if (!ok) co_return;
+  }
+  co_await s._w(0.2);
+  co_await s.shot("shop_craft");
   eng::log("PROGRESS played ", progress_line(h));
   const bool closed = co_await tap_zone(s, h, "close_shop");
   if (!closed) co_return;
+  co_await strike_marked_tree(s, p, h);
   eng::log("PROGRESS quitting writes=", h.save_writes);
   co_await tap_zone(s, h, "exit");  // the exit button quits; leaving the tree writes the rest
 }
@@ -72,7 +108,7 @@ eng::Task<> run_progress(Shots& s) {
   if (!cast) co_return;
   const std::string how = s.args().value("persist").value_or("");
   if (how == "play") {
-    co_await play(s, *cast.world, *cast.hud);
+    co_await play(s, *cast.world, *cast.player, *cast.hud);
   } else if (how == "hold") {
     co_await hold(s, *cast.world, *cast.hud);
   } else {

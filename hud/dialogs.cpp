@@ -82,7 +82,8 @@ void HUD::_build_shop() {
     eng::Panel* row = _row(shop_pages["craft"], 62.0f * i, r.icon, r.label, "t_craft", "craft_" + key, 0,
                            [this, key] { craft_weapon(key); });
     _price_tag(row, std::to_string(recipe.at(key)));
-    _place(_img(row, "wood"), 1, 0, 1, 1, -168, 10, -132, -10);  // the cost is in wood
+    row->find_first<eng::Label>()->offset_right = -176.0f;  // the cost, then its wood icon
+    _place(_img(row, "wood"), 1, 0, 1, 1, -170, 10, -132, -10);
   }
   skin_group = shop_pages["chars"];
   _place(_img(shop_pages["clothes"], "soon", {0.9f, 0.9f, 0.9f, 0.85f}), 0, 0.35f, 1, 0.65f, 20, 0, -20, 0);

@@ -23,13 +23,13 @@ constexpr float RING_PX_AT_1M = 230.0f;  // ring half size one metre from the ca
 constexpr float RING_MIN = 22.0f, RING_MAX = 120.0f;
 constexpr float FLASH_T = 0.25f;
 constexpr float BAR_T = 3.0f;
-constexpr float BAR_HALF_W = 46.0f, BAR_HALF_H = 7.0f;
+constexpr float BAR_HALF_W = 64.0f, BAR_HALF_H = 10.0f;
 constexpr float MISS_T = 0.35f;
 constexpr int CHIPS_PER_HIT = 6;
 constexpr float CHIP_T = 0.6f;
 constexpr float CHIP_SPEED = 2.6f;  // m/s
 constexpr float CHIP_GRAVITY = 9.0f;
-constexpr float CHIP_HALF = 5.0f;
+constexpr float CHIP_HALF = 9.0f;
 
 glm::vec4 chip_colour(const std::string& kind) {
   if (kind == "stone") return {0.62f, 0.62f, 0.6f, 1.0f};

@@ -23,12 +23,17 @@ TEST(Progress, GatherSellBuyThenQuitComesBackTheSame) {
   auto dir = jztest::scratch_dir("progress_quit");
   jztest::GameRun play = jztest::run_game("--persist persist=play", dir, 200);
   ASSERT_EQ(play.exit_code, 0) << play.out;
-  // 7 wood picked up, five sold at 5 each, the wooden sword bought for 25 and held.
-  EXPECT_EQ(state_of(play, "played"), "wood=2 stone=2 money=0 weapons=sword_w weapon=sword_w") << play.out;
+  // 12 wood picked up, five sold at 5 each, the wooden sword bought for 25, a sword crafted
+  // from 5 wood and held.
+  EXPECT_EQ(state_of(play, "played"), "wood=2 stone=2 money=0 weapons=sword,sword_w weapon=sword")
+      << play.out;
+  // The swing at the marked tree lands.
+  EXPECT_TRUE(play.has_line("PROGRESS marked=wood hp=3")) << play.out;
+  EXPECT_TRUE(play.has_line("PROGRESS struck hp=1.5 bar=True")) << play.out;
   jztest::GameRun load = jztest::run_game("--persist persist=report", dir, 200);
   ASSERT_EQ(load.exit_code, 0) << load.out;
   EXPECT_EQ(state_of(load, "loaded"), state_of(play, "played")) << load.out;
-  EXPECT_TRUE(load.has_line("PROGRESS loaded " + state_of(play, "played") + " hand=sword_w")) << load.out;
+  EXPECT_TRUE(load.has_line("PROGRESS loaded " + state_of(play, "played") + " hand=sword")) << load.out;
 }
 
 TEST(Progress, ARunKilledASecondAfterItsLastChangeKeepsIt) {
