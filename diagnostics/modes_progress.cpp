@@ -83,6 +83,13 @@ eng::Task<> play(Shots& s, World& w, Player& p, HUD& h) {
   const bool closed = co_await tap_zone(s, h, "close_shop");
   if (!closed) co_return;
   co_await strike_marked_tree(s, p, h);
+  const bool map = co_await tap_zone(s, h, "map");
+  if (!map) co_return;
+  co_await s.shot("map_full");
+  eng::log("PROGRESS map open=", eng::boolword(h.panels["map"]->visible),
+           " drawn=", eng::boolword(h.map_texture != nullptr));
+  const bool map_closed = co_await tap_zone(s, h, "close_map");
+  if (!map_closed) co_return;
   eng::log("PROGRESS quitting writes=", h.save_writes);
   co_await tap_zone(s, h, "exit");  // the exit button quits; leaving the tree writes the rest
 }

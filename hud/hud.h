@@ -156,6 +156,18 @@ class HUD : public eng::UiLayer {
   // Key of the last toast asked for (shown only when its image loads), for modes and tests.
   std::string last_toast;
 
+  // The island map: a small round one at the top (a tap opens it full screen), drawn once
+  // from the world's height and biome functions when the world is first linked.
+  struct MapView {
+    eng::ImageRect* image = nullptr;
+    eng::Panel* me = nullptr;         // the player
+    eng::Panel* ahead = nullptr;      // a dot ahead of the player: the way it faces
+    std::vector<eng::Panel*> places;  // the shop first, then the houses
+  };
+  MapView mini_map, full_map;
+  std::shared_ptr<eng::Texture> map_texture;
+  double map_build_ms = -1.0;
+
   // Settings (saved in the "settings" section) and the pause panel.
   int look_percent = 100;
   bool show_fps = false;
@@ -294,6 +306,10 @@ class HUD : public eng::UiLayer {
   void _build_shop();
   void _build_settings();
   void _build_pause();
+  void _build_map();
+  MapView _map_view(eng::Control* frame);
+  void _draw_map_image();
+  void _update_map(MapView& v);
   void _load_settings();
   void _hold_game();
   void _update_fps(double dt);

@@ -147,7 +147,7 @@ eng::Panel* HUD::_row(eng::Control* parent, float y, const std::string& icon, co
 }
 
 eng::Panel* HUD::_make_panel(const std::string& id, const std::string& title_key, float w, float h) {
-  const bool full = id == "shop" || id == "settings" || id == "cast";
+  const bool full = id == "shop" || id == "settings" || id == "cast" || id == "map";
   eng::Panel* p = _panel(root, DIALOG, full ? 0.0f : 18.0f, glm::vec4(1, 1, 1, 0.18f));
   if (full)
     _place(p, 0, 0, 1, 1, 0, 0, 0, 0);
@@ -191,6 +191,7 @@ HUD::HUD() : eng::UiLayer("HUD") {
   _build_emotes();
   _build_stats();
   _build_target_marks();
+  _build_map();
   _build_dialogs();
   _build_overlay();
 
@@ -335,6 +336,13 @@ void HUD::_build_dialogs() {
   _build_shop();
   _build_settings();
   _build_pause();
+  {
+    eng::Panel* p = _make_panel("map", "t_island_map", 0, 0);
+    eng::Control* frame = p->add(std::make_unique<eng::Control>());
+    frame->mouse_filter = eng::Control::MouseFilter::Ignore;
+    _place(frame, 0.5f, 0.5f, 0.5f, 0.5f, -450, -450, 450, 450);
+    full_map = _map_view(frame);
+  }
   _build_cast_panel();
   _build_tasks();
   _build_chat();
@@ -450,6 +458,9 @@ void HUD::process(double dt) {
   _update_distance();
   _update_toast(dt);
   _update_target_marks(dt);
+  if (!map_texture) _draw_map_image();
+  _update_map(mini_map);
+  if (panels["map"]->visible) _update_map(full_map);
 }
 
 // The results posted below the HUD since the last frame: drops collected, hurts, landed hits.

@@ -56,7 +56,7 @@ void HUD::_save_settings() {
 
 void HUD::_load_settings() {
   lbl_fps = _label(root, "");
-  _place(lbl_fps, 0.5f, 0, 0.5f, 0, -80, 16, 80, 48);
+  _place(lbl_fps, 0.5f, 0, 0.5f, 0, -80, 214, 80, 246);
   lbl_fps->h_align = eng::Align::Centre;
   lbl_fps->outline_size = 2;
   eng::ConfigFile cfg;

@@ -30,6 +30,8 @@ TEST(Progress, GatherSellBuyThenQuitComesBackTheSame) {
   // The swing at the marked tree lands.
   EXPECT_TRUE(play.has_line("PROGRESS marked=wood hp=3")) << play.out;
   EXPECT_TRUE(play.has_line("PROGRESS struck hp=1.5 bar=True")) << play.out;
+  // The round map opens full screen on a tap.
+  EXPECT_TRUE(play.has_line("PROGRESS map open=True drawn=True")) << play.out;
   jztest::GameRun load = jztest::run_game("--persist persist=report", dir, 200);
   ASSERT_EQ(load.exit_code, 0) << load.out;
   EXPECT_EQ(state_of(load, "loaded"), state_of(play, "played")) << load.out;

@@ -169,6 +169,7 @@ inline constexpr auto LABEL_KEYS = std::to_array<std::string_view>({
     "s_fps",
     "t_pause",
     "t_resume",
+    "t_island_map",
 });
 
 // Icons and small pictures read as ui/<name>.png.

@@ -137,6 +137,7 @@ inline constexpr auto LABEL_TEXTS = std::to_array<LabelText>({
     {"s_fps", "عداد الإطارات"},
     {"t_pause", "استراحة"},
     {"t_resume", "متابعة"},
+    {"t_island_map", "الخريطة"},
 });
 
 constexpr const LabelText* find_label_text(std::string_view key) {
