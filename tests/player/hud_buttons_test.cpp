@@ -84,5 +84,35 @@ TEST(HudButtons, JoystickSteersAndTheLookDragTurns) {
   EXPECT_EQ(r.player->move_in, glm::vec2(0.0f));
 }
 
+TEST(HudButtons, EscapeAndTheBackGestureCloseADialogOrPauseTheGame) {
+  ButtonRig r;
+  auto key = [&](int k) {
+    eng::InputEvent down = eng::key_event(k, true);
+    r.tree.dispatch_input(down);
+    eng::InputEvent up = eng::key_event(k, false);
+    r.tree.dispatch_input(up);
+    r.tick();
+    r.tree.step(0.0);
+  };
+  r.tap("shop");
+  key(eng::key::ESCAPE);
+  EXPECT_FALSE(r.hud->dialog_open());
+  key(eng::key::AC_BACK);
+  EXPECT_TRUE(r.hud->panels["pause"]->visible);
+  EXPECT_TRUE(r.tree.paused);
+  r.player->set_move(0.0f, 1.0f);
+  const glm::vec3 held = r.pos();
+  for (int i = 0; i < 20; ++i) r.tree.step(1.0 / 60.0);
+  EXPECT_EQ(r.pos(), held) << "the held game does not move the player";
+  r.tap("pause_resume");
+  r.tree.step(0.0);
+  EXPECT_FALSE(r.tree.paused);
+  for (int i = 0; i < 20; ++i) r.tree.step(1.0 / 60.0);
+  EXPECT_NE(r.pos(), held);
+  key(eng::key::ESCAPE);
+  r.tap("pause_quit");
+  EXPECT_TRUE(r.tree.quit_requested());
+}
+
 }  // namespace
 }  // namespace jz::test
