@@ -77,9 +77,21 @@ double HitTarget::hp() const {
   return a ? a->hp : 0.0;
 }
 
+double HitTarget::full_hp() const {
+  if (tree) return TREE_HP;
+  if (rock) return ROCK_HP;
+  return ANIMAL_HP;
+}
+
+const char* HitTarget::kind() const {
+  if (tree) return "wood";
+  if (rock) return "stone";
+  return "animal";
+}
+
 int wood_for_size(double s) { return int(std::lround(3.0 * s)); }
 
-HitTarget Forest::chop(glm::vec3 origin, glm::vec3 dir, double reach, double dmg) {
+HitTarget Forest::aim(glm::vec3 origin, glm::vec3 dir, double reach, std::optional<double> facing) const {
   glm::vec3 f(dir.x, 0.0f, dir.z);
   f = glm::length(f) > 0.0f ? glm::normalize(f) : glm::vec3(0.0f);
   HitTarget best;
@@ -89,28 +101,34 @@ HitTarget Forest::chop(glm::vec3 origin, glm::vec3 dir, double reach, double dmg
   for (const auto& t : trees) {
     if (!t->alive) continue;
     glm::vec3 aim = t->pos + glm::vec3(0.0f, TREE_AIM_PER_S * float(t->s), 0.0f);
-    if (in_front(origin, f, aim, reach + t->s, TREE_FACING, d) && d < best_d) {
+    if (in_front(origin, f, aim, reach + t->s, facing.value_or(TREE_FACING), d) && d < best_d) {
       best_d = d;
-      best = {t, nullptr, {}, false};
+      best = {t, nullptr, {}, false, aim};
     }
   }
   for (const auto& h : population_.animals) {
     Animal* a = h.get();
     if (!a || !a->alive) continue;
     glm::vec3 aim = a->global_position() + glm::vec3(0.0f, ANIMAL_AIM, 0.0f);
-    if (in_front(origin, f, aim, reach + ANIMAL_REACH_EXTRA, ANIMAL_FACING, d) && d < best_d) {
+    if (in_front(origin, f, aim, reach + ANIMAL_REACH_EXTRA, facing.value_or(ANIMAL_FACING), d) &&
+        d < best_d) {
       best_d = d;
-      best = {nullptr, nullptr, h, true};
+      best = {nullptr, nullptr, h, true, aim};
     }
   }
   for (const auto& r : rocks) {
     if (!r->alive) continue;
-    if (in_front(origin, f, r->pos + glm::vec3(0.0f, ROCK_AIM, 0.0f), reach + r->s, ROCK_FACING, d) &&
-        d < best_d) {
+    glm::vec3 aim = r->pos + glm::vec3(0.0f, ROCK_AIM, 0.0f);
+    if (in_front(origin, f, aim, reach + r->s, facing.value_or(ROCK_FACING), d) && d < best_d) {
       best_d = d;
-      best = {nullptr, r, {}, false};
+      best = {nullptr, r, {}, false, aim};
     }
   }
+  return best;
+}
+
+HitTarget Forest::chop(glm::vec3 origin, glm::vec3 dir, double reach, double dmg) {
+  HitTarget best = aim(origin, dir, reach);
   if (best.struck_animal) {
     best.animal->hit(dmg);
   } else if (best.rock) {

@@ -38,11 +38,15 @@ struct HitTarget {
   std::shared_ptr<RockRecord> rock;
   eng::Handle<Animal> animal;
   bool struck_animal = false;  // the animal may be freed by the hit that killed it
+  glm::vec3 point{0.0f};       // the aim point a swing strikes
 
   explicit operator bool() const { return tree || rock || struck_animal; }
   // False once this hit (or an earlier one) finished the target.
   bool alive() const;
   double hp() const;
+  // Hit points when made, and the kind of what it sheds: "wood", "stone" or "animal".
+  double full_hp() const;
+  const char* kind() const;
 };
 
 }  // namespace jz

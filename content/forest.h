@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "content/content_records.h"
@@ -83,6 +84,9 @@ class Forest {
   // One swing from origin along the horizontal part of dir: the nearest live tree, animal or
   // rock in front within reach takes dmg. Returns what was hit, or nothing.
   HitTarget chop(glm::vec3 origin, glm::vec3 dir, double reach, double dmg);
+  // What a swing from origin toward dir would strike, without striking it. With facing, a
+  // target must lie within that cosine of dir instead of each kind's own bound.
+  HitTarget aim(glm::vec3 origin, glm::vec3 dir, double reach, std::optional<double> facing = {}) const;
   // A tree at zero falls as a tipping log and leaves wood; a rock breaks into stone.
   void kill_tree(const std::shared_ptr<TreeRecord>& t);
   void kill_rock(const std::shared_ptr<RockRecord>& r);

@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "diagnostics/modes_progress.h"
 #include "diagnostics/shots.h"
 #include "engine/core/args.h"
 #include "engine/core/log.h"
@@ -58,6 +59,10 @@ eng::Control* zone_control(Shots& s, HUD& hud, std::string_view tag, const std::
 }  // namespace
 
 eng::Task<> run_persist(Shots& s) {
+  if (is_progress_run(s.args().value("persist").value_or(""))) {
+    co_await run_progress(s);
+    co_return;
+  }
   const Cast cast = co_await s.open("PERSIST", {.hud = true}, 1.5);
   if (!cast) co_return;
   HUD* hud = cast.hud;

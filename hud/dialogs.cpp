@@ -1,4 +1,8 @@
 // Contents of the shop, settings and body picker dialogs, in build (and zone) order.
+#include <iterator>
+
+#include "engine/core/log.h"
+#include "engine/scene/scene_tree.h"
 #include "hud/hud.h"
 #include "player/player.h"
 
@@ -11,8 +15,8 @@ struct TabDef {
   const char* image;
 };
 constexpr TabDef SHOP_TABS[] = {
-    {"weapons", "tab_weapons"}, {"animals", "tab_animals"}, {"cars", "tab_cars"},
-    {"chars", "tab_chars"},     {"clothes", "tab_clothes"}, {"dances", "tab_dances"},
+    {"weapons", "tab_weapons"}, {"animals", "tab_animals"}, {"cars", "tab_cars"},   {"chars", "tab_chars"},
+    {"clothes", "tab_clothes"}, {"dances", "tab_dances"},   {"craft", "tab_craft"},
 };
 
 // A weapon row's button buys the weapon; its zone is "buy_" followed by the key.
@@ -33,33 +37,54 @@ constexpr WeaponRow WEAPON_ROWS[] = {
     {248, "i_sword_s", "r_sword_s", "sword_s", 0},
 };
 constexpr const char* ANIMAL_KINDS[] = {"sheep", "goat", "cow", "chicken", "camel"};
+// A recipe row's button crafts the weapon from wood; its zone is "craft_" followed by the key.
+struct CraftRow {
+  const char *icon, *label, *key;
+};
+constexpr CraftRow CRAFT_ROWS[] = {{"i_sword_w", "r_sword", "sword"},
+                                   {"i_spear_w", "r_spear", "spear"},
+                                   {"ic_pickaxe", "r_pickaxe", "pickaxe"}};
 constexpr const char* DANCE_LABELS[] = {"d_dance", "d_wave", "d_clap"};
 
 }  // namespace
 
 void HUD::_build_shop() {
   eng::Panel* shop = _make_panel("shop", "t_shop", 0, 0);
-  for (int i = 0; i < 6; ++i) {
-    eng::Panel* tab = _panel(shop, {0.16f, 0.18f, 0.22f, 0.95f}, 8.0f, {1, 1, 1, 0.12f});
+  for (int i = 0; i < int(std::size(SHOP_TABS)); ++i) {
+    eng::Panel* tab = _panel(shop, TAB_FILL, 8.0f, TAB_BORDER);
     _place(tab, 0, 0, 0, 0, 12 + 99.0f * i, 54, 105 + 99.0f * i, 94);
     _place(_img(tab, SHOP_TABS[i].image, {1, 1, 1, 0.9f}), 0, 0, 1, 1, 4, 3, -4, -3);
     const std::string page = SHOP_TABS[i].page;
     _zone(tab, "tab_" + page, ZoneWhen::dialog, [this, page] { _show_tab(page); });
+    shop_tabs[page] = tab;
   }
   for (const TabDef& t : SHOP_TABS) shop_pages[t.page] = _group(shop);
 
   eng::Control* weapons = shop_pages["weapons"];
   for (const WeaponRow& r : WEAPON_ROWS) {
     const std::string key = r.key;
-    _row(weapons, r.y, r.icon, r.label, "t_buy", "buy_" + key, r.col, [this, key] { _buy(key); });
+    _price_tag(_row(weapons, r.y, r.icon, r.label, "t_buy", "buy_" + key, r.col, [this, key] { _buy(key); }),
+               "$" + std::to_string(_price_of(key)));
   }
-  _row(weapons, 248, "wood", "t_sell", "t_sell", "sell_wood", 1, [this] { _sell_wood(); });
+  _price_tag(_row(weapons, 248, "wood", "t_sell", "t_sell", "sell_wood", 1, [this] { _sell_wood(); }),
+             "+$" + std::to_string(WOOD_SELL_PRICE));
   for (int k = 0; k < 5; ++k) {
     const std::string kind = ANIMAL_KINDS[k];
-    _row(shop_pages["animals"], 62.0f * k, "ic_shop", "an_" + kind, "t_buy", "animal_" + kind, 0,
-         [this, kind] { _buy_animal(kind); });
+    _price_tag(_row(shop_pages["animals"], 62.0f * k, "ic_shop", "an_" + kind, "t_buy", "animal_" + kind, 0,
+                    [this, kind] { _buy_animal(kind); }),
+               "$" + std::to_string(ANIMAL_PRICE));
   }
-  _row(shop_pages["cars"], 0, "ic_shop", "car1", "t_buy", "buy_car", 0, [this] { _buy_car(); });
+  _price_tag(_row(shop_pages["cars"], 0, "car1", "r_car", "t_buy", "buy_car", 0, [this] { _buy_car(); }),
+             "$" + std::to_string(CAR_PRICE));
+  for (int i = 0; i < int(std::size(CRAFT_ROWS)); ++i) {
+    const CraftRow& r = CRAFT_ROWS[i];
+    const std::string key = r.key;
+    eng::Panel* row = _row(shop_pages["craft"], 62.0f * i, r.icon, r.label, "t_craft", "craft_" + key, 0,
+                           [this, key] { craft_weapon(key); });
+    _price_tag(row, std::to_string(recipe.at(key)));
+    row->find_first<eng::Label>()->offset_right = -176.0f;  // the cost, then its wood icon
+    _place(_img(row, "wood"), 1, 0, 1, 1, -170, 10, -132, -10);
+  }
   skin_group = shop_pages["chars"];
   _place(_img(shop_pages["clothes"], "soon", {0.9f, 0.9f, 0.9f, 0.85f}), 0, 0.35f, 1, 0.65f, 20, 0, -20, 0);
   for (int i = 0; i < 3; ++i)
@@ -70,11 +95,42 @@ void HUD::_build_shop() {
   _show_tab("weapons");
 }
 
+// A price (or cost) beside a row's button, the row's label making room for it.
+void HUD::_price_tag(eng::Panel* row, const std::string& text) {
+  for (const auto& c : row->children())
+    if (auto* im = dynamic_cast<eng::ImageRect*>(c.get()); im && im->offset_right == ROW_LABEL_RIGHT)
+      im->offset_right = ROW_LABEL_RIGHT - PRICE_W;
+  eng::Label* p = _label(row, text);
+  _place(p, 1, 0, 1, 1, ROW_LABEL_RIGHT - PRICE_W, 0, ROW_LABEL_RIGHT + 4, 0);
+  p->h_align = eng::Align::End;
+  p->color = {1.0f, 0.9f, 0.45f, 1.0f};
+}
+
 void HUD::_build_settings() {
   eng::Panel* p = _make_panel("settings", "t_settings", 0, 0);
-  _row(p, 66, "ic_coin", "t_money", "t_ok", "noop", 0, [] {});
-  _row(p, 140, "ic_shop", "t_shop", "t_ok", "noop", 0, [] {});
-  _row(p, 214, "", "t_body", "t_body_next", "cast_open", 0, [this] { _open_only("cast"); });
+  // The sound volume's row waits for the game's sound.
+  eng::Panel* sound = _row(p, 0, "", "s_sound", "soon", "set_sound", 0, [this] { show_toast("soon"); });
+  _price_tag(sound, "-");
+  eng::Panel* look = _row(p, 62, "", "s_look", "t_ok", "set_look", 0, [this] { _cycle_look(); });
+  _price_tag(look, "");
+  lbl_look = static_cast<eng::Label*>(look->child(look->child_count() - 1));
+  eng::Panel* fps = _row(p, 124, "", "s_fps", "t_ok", "set_fps", 0, [this] { _toggle_fps(); });
+  _price_tag(fps, "");
+  lbl_fps_on = static_cast<eng::Label*>(fps->child(fps->child_count() - 1));
+  _row(p, 186, "", "t_body", "t_body_next", "cast_open", 0, [this] { _open_only("cast"); });
+  for (eng::Panel* r : {sound, look, fps}) r->anchor_right = 1.0f;
+}
+
+void HUD::_build_pause() {
+  eng::Panel* p = _make_panel("pause", "t_pause", 560, 330);
+  _row(p, 66, "", "t_resume", "t_ok", "pause_resume", 0, [this] { _close_all(); });
+  _row(p, 136, "ic_gear", "t_settings", "t_ok", "pause_settings", 0, [this] { _open_only("settings"); });
+  _row(p, 206, "ic_exit", "t_exit", "t_ok", "pause_quit", 0, [this] {
+    eng::log("HUD quit from the pause panel");
+    if (eng::SceneTree* t = tree()) t->quit(0);
+  });
+  for (size_t i = p->child_count() - 3; i < p->child_count(); ++i)
+    static_cast<eng::Control*>(p->child(i))->anchor_right = 1.0f;
 }
 
 void HUD::_build_cast_panel() { cast_panel = _make_panel("cast", "t_body", 0, 0); }

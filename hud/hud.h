@@ -20,6 +20,7 @@
 #include "hud/sound_cues.h"
 
 namespace eng {
+class ConfigFile;
 class Font;
 class Texture;
 }  // namespace eng
@@ -38,6 +39,10 @@ inline constexpr int DIST_FONT_SIZE = 26;
 inline constexpr float TOAST_SECONDS = 2.4f;
 inline constexpr float FLASH_START = 0.42f;
 inline constexpr float FLASH_SECONDS = 0.5f;
+inline constexpr float TOAST_PLAY_AT = 0.115f;   // toast top, as a part of the screen height
+inline constexpr float TOAST_DIALOG_AT = 0.84f;  // below the rows of any dialog
+inline constexpr float ROW_LABEL_RIGHT = -130.0f;
+inline constexpr float PRICE_W = 84.0f;
 inline constexpr const char* HUD_FONT_PATH = "ui/IBMPlexSansArabic-Bold.ttf";
 
 // Touch input.
@@ -49,7 +54,11 @@ inline constexpr float JOY_SIZE = 200.0f;
 inline constexpr float KNOB_SIZE = 68.0f;
 inline constexpr float JOY_MARGIN = 28.0f;
 inline constexpr float KNOB_TRAVEL = 0.7f;
-inline constexpr float LOOK_RAD_PER_PX = 0.0055f;
+inline constexpr float LOOK_RAD_PER_PX = 0.0035f;  // the look drag at 100 % sensitivity
+inline constexpr std::array<int, 5> LOOK_STEPS = {50, 75, 100, 125, 150};  // sensitivity, percent
+
+// Saved state: at most one progress write per this many milliseconds.
+inline constexpr int64_t SAVE_COALESCE_MS = 1000;
 inline constexpr int PAD_POINTER = -3;  // presses a gamepad makes on a focused control
 inline constexpr float PAD_DEAD_ZONE = 0.2f;
 inline constexpr double PAD_LOOK_RAD_PER_S = 2.6;  // right stick held fully over
@@ -59,6 +68,10 @@ inline constexpr int WOOD_SELL_PRICE = 5;
 inline constexpr int ANIMAL_PRICE = 150;
 inline constexpr int CAR_PRICE = 500;
 inline constexpr int DEFAULT_WEAPON_PRICE = 50;
+inline constexpr glm::vec4 TAB_FILL{0.16f, 0.18f, 0.22f, 0.95f};
+inline constexpr glm::vec4 TAB_BORDER{1, 1, 1, 0.12f};
+inline constexpr glm::vec4 TAB_ACTIVE_FILL{0.2f, 0.42f, 0.26f, 0.98f};  // the page shown
+inline constexpr glm::vec4 TAB_ACTIVE_BORDER{1.0f, 0.84f, 0.35f, 0.95f};
 
 // Skins.
 inline constexpr int SKIN_COUNT = 6;
@@ -126,8 +139,47 @@ class HUD : public eng::UiLayer {
   eng::ImageRect* dist_unit = nullptr;
   double dist_override = -1.0;
   SoundCues sound;
+  // Target marks: the ring on what the next swing strikes, the health bar of a struck target,
+  // the chips a hit sheds and the cue of a swing that struck nothing.
+  eng::Panel* target_ring = nullptr;
+  eng::Panel* target_bar = nullptr;
+  eng::Panel* target_fill = nullptr;
+  eng::Panel* miss_ring = nullptr;
+  std::string target_kind;  // what the ring marks: "wood", "stone", "animal" or "" for nothing
+  float hit_flash_t = 0.0f;
+  float bar_t = 0.0f;  // seconds the health bar stays up
+  float bar_frac = 1.0f;
+  glm::vec3 bar_point{0.0f};
+  float miss_t = 0.0f;
+  glm::vec3 miss_point{0.0f};
+  struct Chip {
+    eng::Panel* panel = nullptr;
+    glm::vec3 pos{0.0f}, vel{0.0f};
+    float t = 0.0f;
+  };
+  std::vector<Chip> chips;
   // Key of the last toast asked for (shown only when its image loads), for modes and tests.
   std::string last_toast;
+
+  // The island map: a small round one at the top (a tap opens it full screen), drawn once
+  // from the world's height and biome functions when the world is first linked.
+  struct MapView {
+    eng::ImageRect* image = nullptr;
+    eng::Panel* me = nullptr;         // the player
+    eng::Panel* ahead = nullptr;      // a dot ahead of the player: the way it faces
+    std::vector<eng::Panel*> places;  // the shop first, then the houses
+  };
+  MapView mini_map, full_map;
+  std::shared_ptr<eng::Texture> map_texture;
+  double map_build_ms = -1.0;
+
+  // Settings (saved in the "settings" section) and the pause panel.
+  int look_percent = 100;
+  bool show_fps = false;
+  eng::Label* lbl_look = nullptr;
+  eng::Label* lbl_fps_on = nullptr;
+  eng::Label* lbl_fps = nullptr;
+  bool holding = false;  // the pause panel holds the game until every dialog is closed
 
   // Touch input.
   int joy_id = NO;
@@ -147,10 +199,13 @@ class HUD : public eng::UiLayer {
   int stone = 0;
   int money = 0;
   std::map<std::string, bool> owned = {{"spear", false}, {"sword", false}, {"pickaxe", false}};
+  std::string weapon_equipped;  // "" bare hands; restored on the player once it is linked
   static const std::map<std::string, int> recipe;
   static const std::map<std::string, int> price;
   static const std::map<std::string, int> tool_price;
   std::map<std::string, eng::Control*> shop_pages;
+  std::map<std::string, eng::Panel*> shop_tabs;
+  std::string shop_tab;  // the page shown
 
   // Skins and bodies.
   std::array<bool, SKIN_COUNT> skins_owned = {true, false, false, false, false, false};
@@ -180,6 +235,11 @@ class HUD : public eng::UiLayer {
   void _release(int pointer);
   void _cycle_band();
   void _close_all();
+  // Escape or the back gesture: closes the open dialog, or with none opens the pause panel.
+  void back();
+  void _cycle_look();
+  void _toggle_fps();
+  void _save_settings();
   void _show_panel(const std::string& id);
 
   // Resources, shop and crafting.
@@ -188,16 +248,26 @@ class HUD : public eng::UiLayer {
   void set_wood(int n);
   void set_stone(int n);
   void add_money(int n);
+  // Writes the resources and weapons now.
   void save_state();
+  // Notes a change of the resources or weapons; written at most once a second (process).
+  void mark_progress();
+  // Writes a noted change at once (quit, window close, focus loss, scene change).
+  void flush_save();
+  int save_writes = 0;  // writes by save_state, for modes and tests
   void _sell_wood();
   void _buy(const std::string& k);
   void _buy_animal(const std::string& kind);
   void _buy_car();
   void craft_weapon(const std::string& k);
   void equip(const std::string& w);
+  // Puts an owned weapon (or bare hands) in the player's hand and notes it for the save.
+  void _hold(const std::string& w);
   void _say(const std::string& id);
   void _show_tab(const std::string& k);
   void hit_feedback(bool alive);
+  void show_hit(glm::vec3 pos, float hp_frac, const std::string& kind);
+  void show_miss(glm::vec3 pos);
 
   // Skins and the body picker.
   void _skin_tap(int i);
@@ -208,6 +278,7 @@ class HUD : public eng::UiLayer {
  protected:
   void process(double dt) override;
   void input(eng::InputEvent& ev) override;
+  void exit_tree() override;
 
  private:
   // Widget builders; each zone is registered beside its widget, with its action.
@@ -224,6 +295,7 @@ class HUD : public eng::UiLayer {
   // A dialog row whose button runs action.
   eng::Panel* _row(eng::Control* parent, float y, const std::string& icon, const std::string& label_key,
                    const std::string& btn_key, const std::string& id, int col, std::function<void()> action);
+  void _price_tag(eng::Panel* row, const std::string& text);
   eng::Panel* _make_panel(const std::string& id, const std::string& title_key, float w, float h);
   void _zone(eng::Control* c, const std::string& id, ZoneWhen when, ZoneAction action);
   void _zone(eng::Control* c, const std::string& id, ZoneWhen when, std::function<void()> action);
@@ -242,10 +314,21 @@ class HUD : public eng::UiLayer {
   void _build_dialogs();
   void _build_shop();
   void _build_settings();
+  void _build_pause();
+  void _build_map();
+  MapView _map_view(eng::Control* frame);
+  void _draw_map_image();
+  void _update_map(MapView& v);
+  void _load_settings();
+  void _hold_game();
+  void _update_fps(double dt);
+  float _fps_t = 0.0f;
+  int _fps_frames = 0;
   void _build_cast_panel();
   void _build_tasks();
   void _build_chat();
   void _build_overlay();
+  void _build_target_marks();
 
   // Per-frame steps.
   void _take_events();
@@ -254,6 +337,10 @@ class HUD : public eng::UiLayer {
   void _update_biome();
   void _update_distance();
   void _update_toast(double dt);
+  void _update_target_marks(double dt);
+  // Screen point of a world point and its depth in front of the camera (<= 0: behind).
+  glm::vec3 _screen_of(glm::vec3 p) const;
+  void _mark_at(eng::Control* c, glm::vec3 screen, float half_w, float half_h, float lift = 0.0f);
 
   // Touch input.
   int64_t _now_ms() const;
@@ -283,6 +370,13 @@ class HUD : public eng::UiLayer {
 
   // Saved state, skins and bodies.
   void load_state();
+  void _load_weapons(const eng::ConfigFile& cfg);
+  void _save_tick();
+  void _restore_weapon();
+  bool _save_due = false;
+  int64_t _last_save_ms = 0;
+  bool _saved_once = false;
+  bool _weapon_restored = false;
   void load_skins();
   void _save_skins();
   void _build_skins();
@@ -322,5 +416,11 @@ glm::vec2 stick_with_dead_zone(glm::vec2 raw);
 // Text of the owned skins ("0,2,5") and its reading.
 std::string owned_text(const std::array<bool, SKIN_COUNT>& owned);
 std::array<bool, SKIN_COUNT> parse_owned(const std::string& text);
+// Text of the owned weapons ("spear,sword_w", in key order) and its reading; unknown keys
+// are left out.
+std::string weapons_text(const std::map<std::string, bool>& owned);
+std::vector<std::string> parse_weapons(const std::string& text);
+// True when the key names a weapon the shop sells or the crafting makes.
+bool weapon_for_sale(const std::string& k);
 
 }  // namespace jz

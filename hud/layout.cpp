@@ -138,7 +138,7 @@ eng::Panel* HUD::_row(eng::Control* parent, float y, const std::string& icon, co
     x += 52;
   }
   eng::ImageRect* lb = _img(row, label_key);
-  _place(lb, 0, 0, 1, 1, x, 8, -130, -8);
+  _place(lb, 0, 0, 1, 1, x, 8, ROW_LABEL_RIGHT, -8);
   eng::Panel* b = _panel(row, GREEN, 10.0f, glm::vec4(1, 1, 1, 0.2f));
   _place(b, 1, 0, 1, 1, -120, 6, -8, -6);
   _place(_img(b, btn_key), 0, 0, 1, 1, 6, 4, -6, -4);
@@ -147,7 +147,7 @@ eng::Panel* HUD::_row(eng::Control* parent, float y, const std::string& icon, co
 }
 
 eng::Panel* HUD::_make_panel(const std::string& id, const std::string& title_key, float w, float h) {
-  const bool full = id == "shop" || id == "settings" || id == "cast";
+  const bool full = id == "shop" || id == "settings" || id == "cast" || id == "map";
   eng::Panel* p = _panel(root, DIALOG, full ? 0.0f : 18.0f, glm::vec4(1, 1, 1, 0.18f));
   if (full)
     _place(p, 0, 0, 1, 1, 0, 0, 0, 0);
@@ -176,6 +176,7 @@ eng::Panel* HUD::_make_panel(const std::string& id, const std::string& title_key
 
 HUD::HUD() : eng::UiLayer("HUD") {
   layer = HUD_LAYER;
+  pausable = false;  // the menus work over a held game
   root = add(std::make_unique<eng::Control>("root"));
   root->mouse_filter = eng::Control::MouseFilter::Ignore;
   root->fill_parent();
@@ -189,17 +190,20 @@ HUD::HUD() : eng::UiLayer("HUD") {
   _build_joystick();
   _build_emotes();
   _build_stats();
+  _build_target_marks();
+  _build_map();
   _build_dialogs();
   _build_overlay();
 
   load_state();
+  _load_settings();
 
   _scan_bodies();
   _build_cast_grid();
   _read_saved_body();
 }
 
-HUD::~HUD() = default;
+HUD::~HUD() { flush_save(); }
 
 void HUD::_build_top_left() {
   _btn("menu", "ic_menu", "", DARK, {0, 0, 0, 0}, {12, 12, 76, 76}, 64, [this] { _open_only("settings"); });
@@ -331,6 +335,14 @@ void HUD::_build_stats() {
 void HUD::_build_dialogs() {
   _build_shop();
   _build_settings();
+  _build_pause();
+  {
+    eng::Panel* p = _make_panel("map", "t_island_map", 0, 0);
+    eng::Control* frame = p->add(std::make_unique<eng::Control>());
+    frame->mouse_filter = eng::Control::MouseFilter::Ignore;
+    _place(frame, 0.5f, 0.5f, 0.5f, 0.5f, -450, -450, 450, 450);
+    full_map = _map_view(frame);
+  }
   _build_cast_panel();
   _build_tasks();
   _build_chat();
@@ -361,7 +373,7 @@ void HUD::_build_overlay() {
   toast_img = root->add(std::make_unique<eng::ImageRect>("Toast"));
   toast_img->mouse_filter = eng::Control::MouseFilter::Ignore;
   toast_img->fit = eng::ImageFit::Fit;
-  _place(toast_img, 0, 0.115f, 1, 0.115f, 0, 0, 0, 52);
+  _place(toast_img, 0, TOAST_PLAY_AT, 1, TOAST_PLAY_AT, 0, 0, 0, 52);
   toast_img->visible = false;
 }
 
@@ -372,6 +384,9 @@ void HUD::show_toast(const std::string& key) {
   sound.ui("toast");
   std::shared_ptr<eng::Texture> tex = _image(key);
   if (!tex) return;
+  // Over a dialog the toast sits low, below every row; in play near the top.
+  const float at = dialog_open() ? TOAST_DIALOG_AT : TOAST_PLAY_AT;
+  _place(toast_img, 0, at, 1, at, 0, 0, 0, 52);
   toast_img->texture = std::move(tex);
   toast_img->visible = true;
   toast_img->modulate.a = 1.0f;
@@ -432,6 +447,10 @@ float health_fill_right(float hp, float bg_width) {
 void HUD::process(double dt) {
   _take_events();  // before the tweens step, as if the results had come in during the ticks
   eng::UiLayer::process(dt);
+  _save_tick();
+  _restore_weapon();
+  _hold_game();
+  _update_fps(dt);
   if (!_body_applied && player && !body_list.empty()) _first_tick();
   if (!player || !world) return;
   sync_widgets_under_dialogs();
@@ -441,6 +460,10 @@ void HUD::process(double dt) {
   _update_biome();
   _update_distance();
   _update_toast(dt);
+  _update_target_marks(dt);
+  if (!map_texture) _draw_map_image();
+  _update_map(mini_map);
+  if (panels["map"]->visible) _update_map(full_map);
 }
 
 // The results posted below the HUD since the last frame: drops collected, hurts, landed hits.
@@ -460,6 +483,9 @@ void HUD::_take_events() {
       flash_damage();
     } else if constexpr (std::is_same_v<E, HitLanded>) {
       hit_feedback(e.alive);
+      show_hit(e.pos, e.hp_frac, e.kind);
+    } else if constexpr (std::is_same_v<E, Missed>) {
+      show_miss(e.pos);
     }
   });
 }

@@ -23,29 +23,31 @@ bool is_owned(const std::map<std::string, bool>& owned, const std::string& k) {
 void HUD::add_wood(int n) {
   wood += n;
   _refresh_slots();
+  mark_progress();
 }
 
 void HUD::add_stone(int n) {
   stone += n;
   _refresh_slots();
+  mark_progress();
 }
 
 void HUD::set_wood(int n) {
   wood = n;
   _refresh_slots();
-  save_state();
+  mark_progress();
 }
 
 void HUD::set_stone(int n) {
   stone = n;
   _refresh_slots();
-  save_state();
+  mark_progress();
 }
 
 void HUD::add_money(int n) {
   money += n;
   _update_money();
-  save_state();
+  mark_progress();
 }
 
 void HUD::_refresh_slots() {
@@ -76,6 +78,7 @@ void HUD::_sell_wood() {
   money += WOOD_SELL_PRICE;
   _refresh_slots();
   _update_money();
+  mark_progress();
   show_toast("t_sell");
 }
 
@@ -92,7 +95,7 @@ void HUD::_buy(const std::string& k) {
   money -= cost;
   owned[k] = true;
   _update_money();
-  if (player) player->equip(k);
+  _hold(k);
   show_toast("t_ok");
 }
 
@@ -103,6 +106,7 @@ void HUD::_buy_animal(const std::string& kind) {
   }
   money -= ANIMAL_PRICE;
   _update_money();
+  mark_progress();
   if (world)
     world->spawn_animal_near(kind);
   else
@@ -117,6 +121,7 @@ void HUD::_buy_car() {
   }
   money -= CAR_PRICE;
   _update_money();
+  mark_progress();
   if (world)
     world->spawn_car_near();
   else
@@ -141,7 +146,7 @@ void HUD::craft_weapon(const std::string& k) {
   wood -= need->second;
   owned[k] = true;
   _refresh_slots();
-  if (player) player->equip(k);
+  _hold(k);
   show_toast(k == "pickaxe" ? "made_pick" : "made_" + k);
 }
 
@@ -150,7 +155,13 @@ void HUD::equip(const std::string& w) {
     show_toast("t_no");
     return;
   }
+  _hold(w);
+}
+
+void HUD::_hold(const std::string& w) {
+  weapon_equipped = w;
   if (player) player->equip(w);
+  mark_progress();
 }
 
 void HUD::_say(const std::string& id) {
@@ -161,7 +172,14 @@ void HUD::_say(const std::string& id) {
 
 void HUD::_show_tab(const std::string& k) {
   if (!shop_pages.count(k)) return;
+  shop_tab = k;
   for (auto& [key, page] : shop_pages) page->visible = key == k;
+  for (auto& [key, tab] : shop_tabs) {
+    const bool on = key == k;
+    tab->fill = on ? TAB_ACTIVE_FILL : TAB_FILL;
+    tab->border_color = on ? TAB_ACTIVE_BORDER : TAB_BORDER;
+    tab->border_width = on ? 3.0f : 2.0f;
+  }
 }
 
 void HUD::hit_feedback(bool alive) {

@@ -47,6 +47,7 @@ void HUD::_skin_tap(int i) {
     }
     money -= skin_prices[i];
     _update_money();
+    mark_progress();
     skins_owned[i] = true;
   }
   skin_equipped = i;

@@ -119,7 +119,7 @@ void HUD::_drag(glm::vec2 pos, int pointer) {
     if (player) player->set_move(s.d.x, -s.d.y);
     _move_knob(s.knob_offsets);
   } else if (pointer == look_id && look_id != NO) {
-    if (player) player->look_in += (pos - look_last) * LOOK_RAD_PER_PX;
+    if (player) player->look_in += (pos - look_last) * (LOOK_RAD_PER_PX * float(look_percent) / 100.0f);
     look_last = pos;
   }
 }
@@ -143,9 +143,10 @@ void HUD::_cycle_band() {
 }
 
 void HUD::input(eng::InputEvent& ev) {
-  if (ev.type == eng::InputEvent::Type::Close) save_state();  // the window is closing
-  if (!player) return;
   using T = eng::InputEvent::Type;
+  if (ev.type == T::FocusLost) return flush_save();
+  if (ev.type == T::Close) return save_state();  // the window is closing
+  if (!player) return;
   const glm::vec2 pos = eng::window_to_screen(ev.position);
   switch (ev.type) {
     case T::TouchPress:
@@ -170,7 +171,9 @@ void HUD::input(eng::InputEvent& ev) {
       break;
     case T::Key:
       if (!ev.pressed || ev.echo) break;
-      if (ev.key == eng::key::F) {
+      if (ev.key == eng::key::ESCAPE || ev.key == eng::key::AC_BACK) {
+        back();
+      } else if (ev.key == eng::key::F) {
         player->attack();
       } else if (ev.key == eng::key::E) {
         if (eng::Panel* shop = panels["shop"]) shop->visible = !shop->visible;
@@ -185,6 +188,7 @@ void HUD::input(eng::InputEvent& ev) {
       if (ev.pressed) _pad_button(ev.control);
       break;
     case T::Close:
+    case T::FocusLost:
       break;
   }
 }

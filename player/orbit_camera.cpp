@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/physics/physics_world.h"
+#include "engine/physics/shape.h"
 #include "player/body_tables.h"
 #include "player/player.h"
 
@@ -33,20 +34,31 @@ void Player::_update_camera(double delta) {
   if (!cam) return;
 
   const glm::vec3 target = global_position() + glm::vec3(0, STANCE_CAM_HEIGHT[stance_row(stance)], 0);
-  glm::vec3 desired = target + glm::vec3(std::sin(cam_yaw) * std::cos(cam_pitch), -std::sin(cam_pitch),
-                                         std::cos(cam_yaw) * std::cos(cam_pitch)) *
-                                   cam_dist;
-  if (eng::PhysicsWorld* pw = eng::CollisionObject::world()) {
-    eng::RayHit hit =
-        pw->intersect_ray(target, desired, {.exclude = {this}, .mask = RAY_ALL_LAYERS, .areas = true});
-    if (hit.hit) {
-      glm::vec3 back = target - desired;
-      float len = glm::length(back);
-      desired = hit.position + (len > 0.0f ? back / len : glm::vec3(0.0f)) * CAM_WALL_MARGIN;
-    }
-  }
+  const glm::vec3 back(std::sin(cam_yaw) * std::cos(cam_pitch), -std::sin(cam_pitch),
+                       std::cos(cam_yaw) * std::cos(cam_pitch));
+  const float room = _camera_room(target, back);
+  if (cam_dist_now < 0.0f || room < cam_dist_now)
+    cam_dist_now = room;  // in at once
+  else
+    cam_dist_now += (room - cam_dist_now) * std::clamp(CAM_EASE_OUT * dt, 0.0f, 1.0f);
+  const glm::vec3 desired = target + back * cam_dist_now;
   cam->set_global_position(desired);
   if (glm::distance(desired, target) > AIM_MIN_DISTANCE) cam->look_at(target, {0, 1, 0});
+}
+
+// How far behind the head the camera fits: a sphere swept from the head along back against
+// walls, roofs, the shop, trunks and the ground (bodies only: drops and grass are no bodies,
+// trigger areas are left out).
+float Player::_camera_room(glm::vec3 head, glm::vec3 back) const {
+  eng::PhysicsWorld* pw = eng::CollisionObject::world();
+  if (!pw) return cam_dist;
+  static const std::shared_ptr<eng::Shape> sphere = eng::make_sphere_shape(CAM_SPHERE_RADIUS);
+  eng::Transform3D from;
+  from.origin = head;
+  const eng::SweepHit hit =
+      pw->cast_motion(*sphere, from, back * cam_dist, {.exclude = {this}, .mask = RAY_ALL_LAYERS});
+  if (!hit.hit) return cam_dist;
+  return std::max(CAM_MIN_DIST, hit.fraction * cam_dist);
 }
 
 }  // namespace jz

@@ -58,7 +58,9 @@ inline constexpr float CAM_FAR = 1600.0f;
 inline constexpr float CAM_PITCH_MIN = -1.1f;
 inline constexpr float CAM_PITCH_MAX = 0.55f;
 inline constexpr float CAM_HOLD_SECONDS = 0.7f;
-inline constexpr float CAM_WALL_MARGIN = 0.45f;
+inline constexpr float CAM_SPHERE_RADIUS = 0.3f;  // the camera's own size against walls
+inline constexpr float CAM_MIN_DIST = 0.35f;      // nearest pull-in, just behind the head
+inline constexpr float CAM_EASE_OUT = 3.0f;       // per second, back out once the way is clear
 
 inline constexpr double EMOTE_SECONDS = 6.0;
 inline constexpr unsigned RAY_ALL_LAYERS = 2147483647u;
@@ -92,6 +94,7 @@ class Player : public eng::CharacterBody {
   float cam_pitch = -0.22f;
   float cam_dist = 5.6f;
   float cam_hold = 0.0f;
+  float cam_dist_now = -1.0f;  // distance after the pull-in, eased back out; < 0 before the first frame
   float facing_y = 0.0f;
   float walk_phase = 0.0f;
   float hp = MAX_HP;
@@ -110,6 +113,7 @@ class Player : public eng::CharacterBody {
   void set_run(bool run, bool sprint);
   void respawn();
   void _update_camera(double delta);
+  float _camera_room(glm::vec3 head, glm::vec3 back) const;
   void _fix_sinking();
   void _hard_floor();
   float _ground_y(const glm::vec3& p) const;
@@ -148,7 +152,11 @@ class Player : public eng::CharacterBody {
   std::vector<Arrow> arrows;
 
   void equip(const std::string& w);
+  // Starts a swing, first turning toward a target within reach and AUTO_FACE_DEG.
   void attack();
+  // Where and which way the swing strikes (what the world's aim and chop take).
+  glm::vec3 swing_origin() const;
+  glm::vec3 swing_dir() const;
   void _do_hit();
   const WeaponStats& _weapon_stats() const;
   std::string_view _weapon_base() const;

@@ -59,8 +59,18 @@ void Player::equip(const std::string& w) {
   _equip_mesh(w);
 }
 
+glm::vec3 Player::swing_origin() const { return global_position() + glm::vec3(0.0f, HIT_LIFT, 0.0f); }
+
+glm::vec3 Player::swing_dir() const { return {-std::sin(facing_y), 0.0f, -std::cos(facing_y)}; }
+
 void Player::attack() {
   if (attacking) return;
+  if (world) {
+    const HitTarget t =
+        world->aim(swing_origin(), swing_dir(), _weapon_stats().reach, std::cos(glm::radians(AUTO_FACE_DEG)));
+    const glm::vec3 to = t.point - swing_origin();
+    if (t && glm::length(glm::vec2(to.x, to.z)) > 0.05f) facing_y = std::atan2(-to.x, -to.z);
+  }
   attacking = true;
   attack_t = 0.0;
   attack_done = false;
@@ -89,12 +99,16 @@ void Player::_pose_swing(double p) {
 
 void Player::_do_hit() {
   if (!world) return;
-  const glm::vec3 f(-std::sin(facing_y), 0.0f, -std::cos(facing_y));
-  const glm::vec3 origin = global_position() + glm::vec3(0.0f, HIT_LIFT, 0.0f);
+  const glm::vec3 f = swing_dir();
+  const glm::vec3 origin = swing_origin();
   if (_weapon_base() == BOW) _spawn_arrow(origin + ARROW_AHEAD * f + glm::vec3(0.0f, ARROW_LIFT, 0.0f), f);
   const WeaponStats& s = _weapon_stats();
   HitTarget target = world->chop(origin, f, s.reach, s.dmg);
-  if (target) _post(HitLanded{target.alive()});
+  if (target)
+    _post(HitLanded{target.alive(), target.point, float(std::max(0.0, target.hp()) / target.full_hp()),
+                    target.kind()});
+  else
+    _post(Missed{origin + f * float(std::min(s.reach, 2.5))});
 }
 
 void Player::_spawn_arrow(glm::vec3 o, glm::vec3 d) {

@@ -39,7 +39,8 @@ inline constexpr float SWING_SIDEWAYS = 0.25f;  // peak sideways turn of the sho
 // Shoulder swing angle at progress p in [0, 1].
 float swing_angle(double p);
 
-inline constexpr float HIT_LIFT = 1.15f;  // the swing starts this far above the feet
+inline constexpr float HIT_LIFT = 1.15f;       // the swing starts this far above the feet
+inline constexpr double AUTO_FACE_DEG = 40.0;  // an attack turns toward a target this near its line
 
 // Arrows.
 inline constexpr float ARROW_AHEAD = 0.8f;

@@ -33,13 +33,19 @@ struct Hurt {  // the player lost health
 };
 struct HitLanded {  // a swing struck something; alive is the target's state after it
   bool alive = false;
+  glm::vec3 pos{0.0f};   // the struck point
+  float hp_frac = 0.0f;  // hit points left, as a part of the full
+  std::string kind;      // "wood", "stone" or "animal"
+};
+struct Missed {         // a swing struck nothing
+  glm::vec3 pos{0.0f};  // the end of its reach
 };
 struct Bought {
   std::string item;
   int price = 0;
 };
 
-using GameEvent = std::variant<Collected, Felled, RockBroken, AnimalKilled, Hurt, HitLanded, Bought>;
+using GameEvent = std::variant<Collected, Felled, RockBroken, AnimalKilled, Hurt, HitLanded, Missed, Bought>;
 
 class EventQueue {
  public:

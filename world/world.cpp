@@ -130,6 +130,10 @@ HitTarget World::chop(glm::vec3 origin, glm::vec3 dir, double reach, double dmg)
   return forest.chop(origin, dir, reach, dmg);
 }
 
+HitTarget World::aim(glm::vec3 origin, glm::vec3 dir, double reach, std::optional<double> facing) const {
+  return forest.aim(origin, dir, reach, facing);
+}
+
 int World::populate_animals(int n) { return population.populate_animals(n); }
 
 void World::spawn_animal_near(const std::string& kind) { population.spawn_animal_near(kind); }

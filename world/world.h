@@ -46,6 +46,7 @@ class World : public eng::Object3D {
   bool has_chunk_at(double x, double z) const;
   void ensure_chunk_at(double x, double z);
   HitTarget chop(glm::vec3 origin, glm::vec3 dir, double reach, double dmg);
+  HitTarget aim(glm::vec3 origin, glm::vec3 dir, double reach, std::optional<double> facing = {}) const;
   int populate_animals(int n);
   void spawn_animal_near(const std::string& kind);
   void spawn_car_near();

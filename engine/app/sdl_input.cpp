@@ -11,7 +11,8 @@
 namespace eng {
 
 static_assert(key::LSHIFT == SDLK_LSHIFT && key::RCTRL == SDLK_RCTRL && key::UP == SDLK_UP &&
-              key::SPACE == SDLK_SPACE && key::F == SDLK_f && key::ESCAPE == SDLK_ESCAPE);
+              key::SPACE == SDLK_SPACE && key::F == SDLK_f && key::ESCAPE == SDLK_ESCAPE &&
+              key::AC_BACK == SDLK_AC_BACK);
 static_assert(pad::A == SDL_CONTROLLER_BUTTON_A && pad::START == SDL_CONTROLLER_BUTTON_START &&
               pad::RIGHT_SHOULDER == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER &&
               pad::DPAD_RIGHT == SDL_CONTROLLER_BUTTON_DPAD_RIGHT &&
@@ -112,6 +113,11 @@ std::vector<InputEvent> SdlInput::translate(const SDL_Event& e, int window_w, in
     }
     case SDL_CONTROLLERAXISMOTION:
       return {pad_axis_event(e.caxis.axis, axis_value(e.caxis.value))};
+    case SDL_WINDOWEVENT:
+      if (e.window.event != SDL_WINDOWEVENT_FOCUS_LOST) return std::nullopt;
+      return InputEvent{.type = InputEvent::Type::FocusLost};
+    case SDL_APP_WILLENTERBACKGROUND:
+      return InputEvent{.type = InputEvent::Type::FocusLost};
     default:
       return {};
   }

@@ -10,6 +10,7 @@ class SceneTree;
 namespace key {
 constexpr int A = 'a', D = 'd', E = 'e', F = 'f', R = 'r', S = 's', W = 'w', SPACE = ' ', ESCAPE = 27;
 constexpr int RIGHT = (1 << 30) | 79, LEFT = (1 << 30) | 80, DOWN = (1 << 30) | 81, UP = (1 << 30) | 82;
+constexpr int AC_BACK = (1 << 30) | 270;  // the phone's back gesture
 constexpr int LCTRL = (1 << 30) | 224, LSHIFT = (1 << 30) | 225, RCTRL = (1 << 30) | 228,
               RSHIFT = (1 << 30) | 229;
 }  // namespace key

@@ -1,6 +1,6 @@
 #pragma once
-// One input event: a touch, a mouse button or motion, a key, a gamepad button or stick, or
-// the window closing.
+// One input event: a touch, a mouse button or motion, a key, a gamepad button or stick, the
+// window closing, or the window losing focus.
 #include <glm/glm.hpp>
 
 namespace eng {
@@ -15,7 +15,8 @@ struct InputEvent {
     Key,
     PadButton,
     PadAxis,
-    Close
+    Close,
+    FocusLost
   };
   Type type = Type::Key;
   int index = 0;             // touch: finger index

@@ -67,6 +67,8 @@ class Node {
   }
 
   bool visible = true;
+  // False: the node keeps processing while the tree is paused (menus over a held game).
+  bool pausable = true;
   // Visible only when every ancestor is visible too.
   bool is_visible_in_tree() const;
 

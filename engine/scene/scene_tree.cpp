@@ -52,6 +52,7 @@ int SceneTree::step(double frame_dt) {
   frame_dt = std::min(frame_dt, tasks_->time_to_next_due());
   physics_accum_ += frame_dt;
   int ticks = 0;
+  if (paused) physics_accum_ = 0.0;
   while (physics_accum_ >= PHYSICS_DT - TICK_TOLERANCE && ticks < MAX_PHYSICS_STEPS) {
     physics_tick();
     physics_accum_ -= PHYSICS_DT;
@@ -62,7 +63,7 @@ int SceneTree::step(double frame_dt) {
 
   for (const Handle<Node>& h : snapshot()) {
     Node* n = h.get();
-    if (n && n->tree_ == this && !n->queued_free_) n->process(frame_dt);
+    if (n && n->tree_ == this && !n->queued_free_ && (!paused || !n->pausable)) n->process(frame_dt);
   }
   game_time_ += frame_dt;
   tasks_->advance(frame_dt);

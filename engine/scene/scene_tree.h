@@ -58,6 +58,9 @@ class SceneTree {
   bool quit_requested() const { return quit_requested_; }
   int exit_code() const { return exit_code_; }
 
+  // Holds the game: no physics ticks, and process only for nodes that are not pausable.
+  bool paused = false;
+
   // Set once by the physics module; shared so this layer needs no physics headers.
   std::shared_ptr<PhysicsWorld> physics_world;
 

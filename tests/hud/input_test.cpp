@@ -173,9 +173,9 @@ TEST_F(InputHud, WithADialogOpenOnlyDialogIdsAct) {
 TEST_F(InputHud, OpeningADialogHidesOnlyThePlayControls) {
   hud->panels["chat"]->visible = true;
   hud->sync_widgets_under_dialogs();
-  ASSERT_EQ(hud->hud_widgets.size(), 9u);  // five actions, the joystick, three emotes
+  ASSERT_EQ(hud->hud_widgets.size(), 10u);  // five actions, the joystick, three emotes, the map
   for (eng::Control* w : hud->hud_widgets) EXPECT_FALSE(w->visible);
-  for (const char* id : {"attack", "jump", "sit", "run", "sleep", "joy"})
+  for (const char* id : {"attack", "jump", "sit", "run", "sleep", "joy", "map"})
     EXPECT_FALSE(hud->_zone_node(id)->visible) << id;
   for (const char* id : {"menu", "tasks", "plus", "settings", "exit", "shop", "slot0"})
     EXPECT_TRUE(hud->_zone_node(id)->is_visible_in_tree()) << id;

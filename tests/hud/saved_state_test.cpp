@@ -17,7 +17,7 @@ TEST_F(HudTest, AFreshFileHoldsOnlyTheWritersOwnSection) {
   }
   eng::ConfigFile cfg = saved();
   EXPECT_EQ(cfg.sections(), std::vector<std::string>{"player"});
-  EXPECT_EQ(cfg.keys("player"), (std::vector<std::string>{"wood", "stone", "money"}));
+  EXPECT_EQ(cfg.keys("player"), (std::vector<std::string>{"wood", "stone", "money", "weapons", "weapon"}));
 }
 
 TEST_F(HudTest, PersistRoundTripAndLastWriteWinsForAllThree) {
@@ -47,7 +47,7 @@ TEST_F(HudTest, OtherWritersKeysSurvive) {
   eng::ConfigFile cfg = saved();
   EXPECT_EQ(cfg.get_string("world", "map", ""), "desert");
   EXPECT_EQ(cfg.get_int("player", "coins", 0), 99);
-  EXPECT_EQ(cfg.get_int("player", "money", -1), 10);  // the skin's price is not written
+  EXPECT_EQ(cfg.get_int("player", "money", -1), 0);  // the skin's price is spent for good
   EXPECT_EQ(cfg.get_string("player", "owned", ""), "0,1");
   EXPECT_EQ(cfg.get_int("player", "skin", -1), 1);
 }
@@ -140,5 +140,113 @@ TEST_F(HudTest, TheVolumeIsSavedWithTheSettingsAndABadOneReadsAsFull) {
     write_save_text(std::string("[settings]\n") + bad + "\n");
     HUD hud;
     EXPECT_EQ(hud.sound.volume(), 1.0f);
+  }
+}
+
+namespace {
+
+int64_t fake_ms = 0;
+int64_t fake_clock() { return fake_ms; }
+
+// A HUD inside a running tree, on a clock the test moves.
+struct TreeHud : HudTest {
+  void SetUp() override {
+    HudTest::SetUp();
+    fake_ms = 100000;
+    tree.change_scene(std::make_unique<eng::Node>("Main"));
+    hud = tree.current_scene()->add(std::make_unique<HUD>());
+    hud->clock_ms = fake_clock;
+  }
+  void at(int64_t ms) {
+    fake_ms = 100000 + ms;
+    tree.step(0.016);
+  }
+  int64_t saved_wood() { return saved().get_int("player", "wood", -1); }
+  eng::SceneTree tree;
+  HUD* hud = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TreeHud, ChangesAreWrittenAtMostOnceASecondAndNoneIsLost) {
+  hud->add_wood(1);
+  EXPECT_EQ(hud->save_writes, 1) << "the first change after a quiet second is written at once";
+  EXPECT_EQ(saved_wood(), 1);
+  struct Step {
+    int64_t ms;
+    int add;
+    int writes;
+    int64_t on_disk;
+  };
+  const Step steps[] = {{200, 1, 1, 1},  {500, 2, 1, 1},  {999, 0, 1, 1}, {1000, 0, 2, 4},
+                        {1100, 1, 2, 4}, {2000, 0, 3, 5}, {5000, 0, 3, 5}};
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.ms);
+    fake_ms = 100000 + st.ms;
+    if (st.add) hud->add_wood(st.add);
+    at(st.ms);
+    EXPECT_EQ(hud->save_writes, st.writes);
+    EXPECT_EQ(saved_wood(), st.on_disk);
+  }
+}
+
+TEST_F(TreeHud, FocusLossAndLeavingTheTreeWriteAWaitingChange) {
+  hud->add_money(5);
+  fake_ms += 100;
+  hud->add_money(7);
+  EXPECT_EQ(saved().get_int("player", "money", -1), 5);
+  eng::InputEvent lost{.type = eng::InputEvent::Type::FocusLost};
+  tree.dispatch_input(lost);
+  EXPECT_EQ(saved().get_int("player", "money", -1), 12);
+  fake_ms += 100;
+  hud->add_stone(3);
+  EXPECT_EQ(saved().get_int("player", "stone", -1), 0);
+  tree.change_scene(std::make_unique<eng::Node>("Next"));
+  at(200);  // the scene change takes the HUD out of the tree
+  EXPECT_EQ(saved().get_int("player", "stone", -1), 3);
+}
+
+TEST_F(HudTest, WeaponsBoughtAndCraftedComeBackWithTheEquippedOne) {
+  {
+    HUD hud;
+    hud.add_money(100);
+    hud.wood = 20;
+    hud._buy("sword_w");
+    hud.craft_weapon("spear");
+    hud._sell_wood();
+  }
+  eng::ConfigFile cfg = saved();
+  EXPECT_EQ(cfg.get_string("player", "weapons", ""), "spear,sword_w");
+  EXPECT_EQ(cfg.get_string("player", "weapon", "?"), "spear");
+  HUD again;
+  EXPECT_EQ(again.wood, 20 - HUD::recipe.at("spear") - 1);
+  EXPECT_EQ(again.money, 100 - HUD::tool_price.at("sword_w") + jz::WOOD_SELL_PRICE);
+  EXPECT_TRUE(again.owned["sword_w"]);
+  EXPECT_TRUE(again.owned["spear"]);
+  EXPECT_FALSE(again.owned["sword"]);
+  EXPECT_EQ(again.weapon_equipped, "spear");
+}
+
+TEST_F(HudTest, SavedWeaponsOfUnknownKeysOrAnUnownedEquipAreDropped) {
+  struct Case {
+    const char* file;
+    std::vector<std::string> owned;
+    std::string weapon;
+  };
+  const Case cases[] = {
+      {"[player]\nweapons=\"spear,laser,,sword_w\"\nweapon=\"sword_w\"\n", {"spear", "sword_w"}, "sword_w"},
+      {"[player]\nweapons=\"knife\"\nweapon=\"mace\"\n", {"knife"}, ""},
+      {"[player]\nweapons=\"\"\nweapon=\"laser\"\n", {}, ""},
+      {"[player]\nweapons=7\nweapon=3\n", {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    write_save_text(c.file);
+    HUD hud;
+    std::vector<std::string> owned;
+    for (const auto& [k, has] : hud.owned)
+      if (has) owned.push_back(k);
+    EXPECT_EQ(owned, c.owned);
+    EXPECT_EQ(hud.weapon_equipped, c.weapon);
   }
 }

@@ -60,6 +60,7 @@ TEST_F(HudTest, CraftingUsesTheRecipeAndNamesTheMadeWeapon) {
   } cases[] = {{"sword", 5, "made_sword"}, {"spear", 6, "made_spear"}, {"pickaxe", 7, "made_pick"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
+    std::filesystem::remove(eng::save_file_path());  // each case starts with nothing saved
     HUD hud;
     hud.add_wood(c.wood - 1);
     hud.craft_weapon(c.key);

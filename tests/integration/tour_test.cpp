@@ -7,8 +7,9 @@
 namespace {
 
 // The screenshot tour takes its 31 captures in order, ends with the sink test, and leaves
-// the resources of the moment the money was added in the saved state.
-TEST(Tour, TakesEveryCaptureAndSavesTheResourcesOfThatMoment) {
+// the resources and weapons of its end in the saved state: the crafts' leftover wood (and
+// what the axe felled), the stone, the money after the twelve purchases, and every weapon.
+TEST(Tour, TakesEveryCaptureAndSavesTheResourcesOfItsEnd) {
   auto dir = jztest::scratch_dir("tour");
   jztest::GameRun run = jztest::run_game("--shots", dir, 850);
   ASSERT_TRUE(run.has_line("SHOTS_DONE")) << run.out;
@@ -37,9 +38,16 @@ TEST(Tour, TakesEveryCaptureAndSavesTheResourcesOfThatMoment) {
 
   std::ifstream save(dir / "data" / "jazira" / "save.cfg");
   std::string saved((std::istreambuf_iterator<char>(save)), std::istreambuf_iterator<char>());
-  EXPECT_NE(saved.find("wood=6\n"), std::string::npos) << saved;
+  const size_t wood_at = saved.find("wood=");
+  ASSERT_NE(wood_at, std::string::npos) << saved;
+  EXPECT_GE(std::stoi(saved.substr(wood_at + 5)), 6) << saved;
   EXPECT_NE(saved.find("stone=4\n"), std::string::npos) << saved;
-  EXPECT_NE(saved.find("money=1200\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("money=650\n"), std::string::npos) << saved;
+  EXPECT_NE(
+      saved.find(
+          "weapons=\"axe_s,axe_w,bow,knife,mace,pickaxe,spear,spear_s,spear_w,sword,sword_s,sword_w\"\n"),
+      std::string::npos)
+      << saved;
 }
 
 }  // namespace

@@ -287,7 +287,7 @@ TEST(PlayerController, CameraSitsInFrontOfAWallBehindThePlayer) {
   r.player->_update_camera(0.016);
   glm::vec3 target = r.pos() + glm::vec3(0.0f, 1.72f, 0.0f);
   glm::vec3 c = r.player->cam->global_position();
-  EXPECT_NEAR(c.z, p.z + 3.0f - CAM_WALL_MARGIN, 0.01f);
+  EXPECT_NEAR(c.z, p.z + 3.0f - CAM_SPHERE_RADIUS, 0.02f);
   EXPECT_NEAR(c.x, target.x, 1e-3);
   EXPECT_NEAR(c.y, target.y, 1e-3);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "hud/hud.h"
+#include "terrain/heightfield.h"
 #include "tests/player/player_rig.h"
 
 namespace jz::test {
@@ -82,6 +83,57 @@ TEST(HudButtons, JoystickSteersAndTheLookDragTurns) {
   EXPECT_NEAR(r.player->move_in.y, 0.5f, 1e-5) << "the look's release leaves the walk alone";
   r.hud->_release(1);
   EXPECT_EQ(r.player->move_in, glm::vec2(0.0f));
+}
+
+TEST(HudButtons, EscapeAndTheBackGestureCloseADialogOrPauseTheGame) {
+  ButtonRig r;
+  auto key = [&](int k) {
+    eng::InputEvent down = eng::key_event(k, true);
+    r.tree.dispatch_input(down);
+    eng::InputEvent up = eng::key_event(k, false);
+    r.tree.dispatch_input(up);
+    r.tick();
+    r.tree.step(0.0);
+  };
+  r.tap("shop");
+  key(eng::key::ESCAPE);
+  EXPECT_FALSE(r.hud->dialog_open());
+  key(eng::key::AC_BACK);
+  EXPECT_TRUE(r.hud->panels["pause"]->visible);
+  EXPECT_TRUE(r.tree.paused);
+  r.player->set_move(0.0f, 1.0f);
+  const glm::vec3 held = r.pos();
+  for (int i = 0; i < 20; ++i) r.tree.step(1.0 / 60.0);
+  EXPECT_EQ(r.pos(), held) << "the held game does not move the player";
+  r.tap("pause_resume");
+  r.tree.step(0.0);
+  EXPECT_FALSE(r.tree.paused);
+  for (int i = 0; i < 20; ++i) r.tree.step(1.0 / 60.0);
+  EXPECT_NE(r.pos(), held);
+  key(eng::key::ESCAPE);
+  r.tap("pause_quit");
+  EXPECT_TRUE(r.tree.quit_requested());
+}
+
+TEST(HudButtons, TheMapIsDrawnOnceAndFollowsThePlayer) {
+  ButtonRig r;
+  r.tree.step(0.0);
+  const std::shared_ptr<eng::Texture> drawn = r.hud->map_texture;
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_GT(r.hud->map_build_ms, 0.0);
+  const eng::Rect ring = static_cast<eng::Control*>(r.hud->mini_map.image->parent())->rect();
+  const glm::vec2 before = r.hud->mini_map.me->rect().centre();
+  EXPECT_TRUE(ring.has_point(before)) << "the player's mark lies on the map";
+  r.place(r.pos().x + 200.0f, r.pos().z, 1.0f);
+  r.tree.step(0.0);
+  EXPECT_EQ(r.hud->map_texture, drawn) << "drawn once, not every frame";
+  const glm::vec2 after = r.hud->mini_map.me->rect().centre();
+  EXPECT_NEAR(after.x - before.x, 200.0f * ring.size.x / float(2.0 * MAP_HALF), 0.5f)
+      << "east is to the right";
+  EXPECT_NEAR(after.y, before.y, 0.5f);
+  r.tap("map");
+  EXPECT_TRUE(r.hud->panels["map"]->visible);
+  EXPECT_EQ(r.hud->full_map.image->texture, drawn);
 }
 
 }  // namespace

@@ -550,3 +550,81 @@ TEST(WeaponPictures, EachWeaponShowsInTheHand) {
 
 }  // namespace
 }  // namespace jz::test
+
+namespace jz::test {
+namespace {
+
+// ---- auto-face and target marks ----
+
+glm::vec3 turned(float deg) {
+  const float a = glm::radians(deg);  // from -z toward +x
+  return {std::sin(a), 0.0f, -std::cos(a)};
+}
+
+TEST(AutoFace, AnAttackTurnsTowardATargetWithinReachAnd40Degrees) {
+  struct Case {
+    float deg, dist;
+    bool turns;
+  };
+  const Case cases[] = {
+      {30.0f, 1.5f, true}, {-35.0f, 2.0f, true}, {55.0f, 1.5f, false}, {30.0f, 4.5f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.deg << " deg at " << c.dist << " m");
+    SwingRig r;
+    auto t = r.add_tree(c.dist, turned(c.deg));
+    r.player->attack();
+    const glm::vec3 to = t->pos - r.pos();
+    const float toward = std::atan2(-to.x, -to.z);
+    if (c.turns)
+      EXPECT_NEAR(r.player->facing_y, toward, 0.02f);
+    else
+      EXPECT_FLOAT_EQ(r.player->facing_y, 0.0f);
+  }
+}
+
+TEST(TargetMarks, TheRingMarksWhatTheNextSwingStrikes) {
+  SwingRig r;
+  r.tree.step(0.0);
+  EXPECT_EQ(r.hud->target_kind, "");
+  EXPECT_FALSE(r.hud->target_ring->visible);
+  auto t = r.add_tree(1.5f);
+  r.tree.step(0.0);
+  EXPECT_EQ(r.hud->target_kind, "wood");
+  EXPECT_TRUE(r.hud->target_ring->visible);
+  // The ring sits over the trunk's aim point, in front of the player on screen.
+  const eng::Rect ring = r.hud->target_ring->rect();
+  EXPECT_GT(ring.size.x, 20.0f);
+  EXPECT_EQ(r.swing(t).size(), 1u) << "the marked tree is the one struck";
+  r.hud->_show_panel("shop");
+  r.tree.step(0.0);
+  EXPECT_FALSE(r.hud->target_ring->visible) << "no marks under a dialog";
+}
+
+TEST(TargetMarks, AHitFlashesShedsChipsAndShowsTheHealthBarForAFewSeconds) {
+  SwingRig r;
+  auto t = r.add_tree(1.5f);
+  r.swing(t);  // bare hands: 0.75 of 3
+  EXPECT_GT(r.hud->hit_flash_t, 0.0f);
+  EXPECT_EQ(r.hud->chips.size(), 6u);
+  EXPECT_TRUE(r.hud->target_bar->visible);
+  EXPECT_FLOAT_EQ(r.hud->bar_frac, 0.75f);
+  const float bar_w = r.hud->target_bar->rect().size.x;
+  EXPECT_NEAR(r.hud->target_fill->rect().size.x, 0.75f * (bar_w - 4.0f), 1.0f);
+  for (int i = 0; i < 64; ++i) r.tree.step(0.05);  // a little over three seconds later
+  EXPECT_FALSE(r.hud->target_bar->visible);
+  EXPECT_TRUE(r.hud->chips.empty());
+}
+
+TEST(TargetMarks, ASwingWithNothingInReachShowsTheMissCue) {
+  SwingRig r;
+  auto far = r.add_tree(9.0f);
+  r.swing(far);
+  EXPECT_TRUE(r.hud->miss_ring->visible);
+  EXPECT_TRUE(r.hud->chips.empty());
+  EXPECT_FALSE(r.hud->target_bar->visible);
+  for (int i = 0; i < 10; ++i) r.tree.step(0.05);
+  EXPECT_FALSE(r.hud->miss_ring->visible);
+}
+
+}  // namespace
+}  // namespace jz::test

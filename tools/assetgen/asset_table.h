@@ -161,6 +161,18 @@ inline constexpr auto LABEL_KEYS = std::to_array<std::string_view>({
     "t_skin_white",
     "t_equipped",
     "soon",
+    // crafting tab, the car row, settings and the pause panel
+    "tab_craft",
+    "t_craft",
+    "r_pickaxe",
+    "r_car",
+    "s_sound",
+    "s_look",
+    "s_scale",
+    "s_fps",
+    "t_pause",
+    "t_resume",
+    "t_island_map",
 });
 
 // Icons and small pictures read as ui/<name>.png.

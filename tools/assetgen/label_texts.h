@@ -126,6 +126,18 @@ inline constexpr auto LABEL_TEXTS = std::to_array<LabelText>({
     {"t_skin_white", "أبيض"},
     {"t_equipped", "مُجهَّز"},
     {"soon", "قريباً"},
+    // crafting tab, the car row, settings and the pause panel
+    {"tab_craft", "صناعة"},
+    {"t_craft", "اصنع"},
+    {"r_pickaxe", "معول"},
+    {"r_car", "سيارة"},
+    {"s_sound", "الصوت"},
+    {"s_look", "حساسية النظر"},
+    {"s_scale", "دقة العرض"},
+    {"s_fps", "عداد الإطارات"},
+    {"t_pause", "استراحة"},
+    {"t_resume", "متابعة"},
+    {"t_island_map", "الخريطة"},
 });
 
 constexpr const LabelText* find_label_text(std::string_view key) {

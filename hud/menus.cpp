@@ -1,0 +1,88 @@
+// The settings that are kept (look sensitivity, the frame-rate readout), the back key and
+// the pause panel that holds the game while it, or a dialog opened from it, is up.
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/core/log.h"
+#include "engine/core/settings.h"
+#include "engine/scene/scene_tree.h"
+#include "hud/hud.h"
+#include "hud/saved_state.h"
+
+namespace jz {
+
+namespace {
+constexpr float FPS_WINDOW = 0.5f;
+std::string on_off(bool on) { return on ? "ON" : "OFF"; }
+}  // namespace
+
+void HUD::back() {
+  if (!dialog_open()) {
+    _open_only("pause");
+    holding = true;
+    eng::log("HUD pause");
+  } else if (panels["cast"]->visible) {
+    _open_only("settings");  // as its own back button does
+  } else {
+    _close_all();
+  }
+}
+
+void HUD::_hold_game() {
+  if (!dialog_open()) holding = false;
+  if (eng::SceneTree* t = tree()) t->paused = holding;
+}
+
+void HUD::_cycle_look() {
+  auto it = std::find(LOOK_STEPS.begin(), LOOK_STEPS.end(), look_percent);
+  look_percent = (it == LOOK_STEPS.end() || it + 1 == LOOK_STEPS.end()) ? LOOK_STEPS[0] : *(it + 1);
+  lbl_look->text = std::to_string(look_percent) + "%";
+  _save_settings();
+}
+
+void HUD::_toggle_fps() {
+  show_fps = !show_fps;
+  lbl_fps_on->text = on_off(show_fps);
+  lbl_fps->visible = show_fps;
+  _save_settings();
+}
+
+void HUD::_save_settings() {
+  write_save([&](eng::ConfigFile& cfg) {
+    cfg.set_value("settings", "look", int64_t(look_percent));
+    cfg.set_value("settings", "fps", int64_t(show_fps ? 1 : 0));
+  });
+}
+
+void HUD::_load_settings() {
+  lbl_fps = _label(root, "");
+  _place(lbl_fps, 0.5f, 0, 0.5f, 0, -80, 214, 80, 246);
+  lbl_fps->h_align = eng::Align::Centre;
+  lbl_fps->outline_size = 2;
+  eng::ConfigFile cfg;
+  if (read_save(cfg)) {
+    const int64_t look = cfg.get_int("settings", "look", 100);
+    if (std::find(LOOK_STEPS.begin(), LOOK_STEPS.end(), look) != LOOK_STEPS.end())
+      look_percent = static_cast<int>(look);
+    else
+      eng::log("SETTINGS look=", look, " not a step, kept ", look_percent);
+    show_fps = cfg.get_int("settings", "fps", 0) == 1;
+  }
+  lbl_look->text = std::to_string(look_percent) + "%";
+  lbl_fps_on->text = on_off(show_fps);
+  lbl_fps->visible = show_fps;
+}
+
+void HUD::_update_fps(double dt) {
+  if (!show_fps) return;
+  _fps_t += float(dt);
+  ++_fps_frames;
+  if (_fps_t < FPS_WINDOW) return;
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%.0f FPS", _fps_frames / _fps_t);
+  lbl_fps->text = buf;
+  _fps_t = 0.0f;
+  _fps_frames = 0;
+}
+
+}  // namespace jz
