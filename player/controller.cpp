@@ -82,7 +82,7 @@ void Player::ready() {
 
   const bool body_exists = std::filesystem::exists(eng::asset_path(DEFAULT_BODY));
   eng::log("PLAYER_READY default_body_exists=", eng::boolword(body_exists));
-  _build_model();
+  set_body(DEFAULT_BODY);  // the procedural body when it does not load
   _log_model_counts();
 
   _make_blob();
@@ -124,6 +124,8 @@ void Player::set_skin(int idx) {
 void Player::_release_model() {
   if (model) remove_child(model);  // frees the whole body at once
   model = nullptr;
+  avatar_body = nullptr;
+  avatar_skel = nullptr;
   _clear_limbs();
 }
 

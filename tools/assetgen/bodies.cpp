@@ -507,9 +507,9 @@ bool make_body(std::string_view name, const std::string& path) {
   GlbBuilder g;
   tinygltf::Model& m = g.model();
   std::string n(name);
-  int head_tex = g.add_texture(paint_head(*look, false).encode_jpg(), "image/jpeg", n + "_head");
-  int body_tex = g.add_texture(paint_body(*look, false).encode_jpg(), "image/jpeg", n + "_body");
-  int hair_tex = g.add_texture(paint_hair(*look).encode_png(), "image/png", n + "_hair_opacity");
+  int head_tex = g.add_texture(paint_head(*look, false).encode_jpg(), "image/jpeg", n + "_head.jpg");
+  int body_tex = g.add_texture(paint_body(*look, false).encode_jpg(), "image/jpeg", n + "_body.jpg");
+  int hair_tex = g.add_texture(paint_hair(*look).encode_png(), "image/png", n + "_hair_opacity.png");
   int head_mat = add_material(g, n + "_head", head_tex, false);
   int body_mat = add_material(g, n + "_body", body_tex, false);
   int hair_mat = add_material(g, n + "_hair_opacity", hair_tex, true);
