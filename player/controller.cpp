@@ -121,6 +121,15 @@ void Player::set_skin(int idx) {
   if (!weapon.empty()) _equip_mesh(weapon);
 }
 
+void Player::show_procedural_body() {
+  _release_model();
+  mocap_data.clear();
+  finger_poses.clear();
+  avatar_scale = 1.0f;
+  _build_model();
+  if (!weapon.empty()) _equip_mesh(weapon);
+}
+
 void Player::_release_model() {
   if (model) remove_child(model);  // frees the whole body at once
   model = nullptr;

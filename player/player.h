@@ -163,6 +163,8 @@ class Player : public eng::CharacterBody {
   // Avatar body: loads and shows the body file at a project path; a file that does not load
   // leaves the body shown before.
   void set_body(const std::string& path);
+  // Drops the avatar for the procedural body (studies and benchmarks compare the two).
+  void show_procedural_body();
   int _bone(const std::string& name) const;
   void _pose_bone(const std::string& name, glm::vec3 axis, float ang);
   void _pose_bone2(const std::string& name, glm::vec3 ax1, float a1, glm::vec3 ax2, float a2);
