@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "diagnostics/modes_avatar.h"
+
 namespace jz {
 
 namespace {
@@ -87,27 +89,27 @@ constexpr std::array MODES = std::to_array<Mode>({
     {"--treeab", "run_treeab"},
     {"--treeframe", "run_treeframe"},
     {"--busts", "run_busts"},
-    {"--measure", "run_measure"},
-    {"--runcheck", "run_runcheck"},
-    {"--headless", "run_headless"},
-    {"--skate", "run_skate"},
-    {"--mocapspeed", "run_mocapspeed"},
+    {"--measure", "run_measure", &run_measure},
+    {"--runcheck", "run_runcheck", &run_runcheck},
+    {"--headless", "run_headless", &run_headless},
+    {"--skate", "run_skate", &run_skate},
+    {"--mocapspeed", "run_mocapspeed", &run_mocapspeed},
     {"--dirt", "run_dirt"},
-    {.flag = "--limp30", .name = "run_gait30", .limp = true},
-    {"--gait30", "run_gait30"},
-    {"--cross", "run_cross"},
+    {.flag = "--limp30", .name = "run_gait30", .run = &run_gait30, .limp = true},
+    {"--gait30", "run_gait30", &run_gait30},
+    {"--cross", "run_cross", &run_cross},
     {"--island", "run_island"},
-    {"--camsize", "run_camsize"},
-    {"--mocapwalk", "run_mocapwalk"},
-    {"--mocaptest", "run_mocaptest"},
-    {"--animcheck", "run_animcheck"},
-    {"--armtest", "run_armtest"},
+    {"--camsize", "run_camsize", &run_camsize},
+    {"--mocapwalk", "run_mocapwalk", &run_mocapwalk},
+    {"--mocaptest", "run_mocaptest", &run_mocaptest},
+    {"--animcheck", "run_animcheck", &run_animcheck},
+    {"--armtest", "run_armtest", &run_armtest},
     {"--picker", "run_picker"},
-    {"--avatar", "run_avatar"},
+    {"--avatar", "run_avatar", &run_avatar},
     {"--silh", "run_silh"},
     {"--chopshot", "run_chopshot", &run_chopshot},
     {"--chop", "run_chop", &run_chop},
-    {"--gait", "run_gait"},
+    {"--gait", "run_gait", &run_gait},
     {"--collide", "run_collide", &run_collide},
     {"--jump", "run_jump", &run_jump},
     {"--dbl", "run_dbl", &run_dbl},
