@@ -104,7 +104,7 @@ constexpr std::array MODES = std::to_array<Mode>({
     {"--mocaptest", "run_mocaptest", &run_mocaptest},
     {"--animcheck", "run_animcheck", &run_animcheck},
     {"--armtest", "run_armtest", &run_armtest},
-    {"--picker", "run_picker"},
+    {"--picker", "run_picker", &run_picker},
     {"--avatar", "run_avatar", &run_avatar},
     {"--silh", "run_silh"},
     {"--chopshot", "run_chopshot", &run_chopshot},

@@ -512,3 +512,60 @@ eng::Task<> run_camsize(Shots& s) {
 }
 
 }  // namespace jz
+
+namespace jz {
+
+namespace {
+
+// Presses and releases the HUD zone through its press handlers, as a tap would.
+eng::Task<bool> tap_zone(Shots& s, HUD& hud, const std::string& id) {
+  eng::Control* c = hud._zone_node(id);
+  if (!c) {
+    eng::log("PICKER no zone ", id);
+    co_return false;
+  }
+  hud._press(c->rect().centre(), 0);
+  hud._release(0);
+  co_await s._w(0.1);
+  co_return true;
+}
+
+}  // namespace
+
+eng::Task<> run_picker(Shots& s) {
+  const Cast cast = co_await s.open("PICKER", {.world = true, .player = true, .hud = true});
+  if (!cast) co_return;
+  const glm::dvec2 at = cast.world->start_for("plains");
+  co_await s._teleport(at.x, at.y);
+  co_await s._w(1.2);
+  HUD& hud = *cast.hud;
+  Player& p = *cast.player;
+  hud._close_all();
+  const bool settings = co_await tap_zone(s, hud, "settings");
+  const bool opened = co_await tap_zone(s, hud, "cast_open");
+  eng::log("PICKER panel_open=", eng::boolword(settings && opened && hud.dialog_open()));
+  frame(p, PI - 0.4f, -0.1f, 5.6f);
+  co_await s._w(0.8);
+  co_await s.shot("picker_1");
+  eng::log("PICKER bodies=", hud.body_list.size(), " cells=", hud.cast_cells.size());
+  if (hud.cast_cells.size() > 3) {
+    const eng::Object3D* before = p.avatar_body;
+    const std::string zone = "body_pick_3";
+    eng::Control* cell = hud._zone_node(zone);
+    if (cell) {
+      hud._press(cell->rect().centre(), 0);
+      hud._release(0);
+    }
+    eng::log("PICKER tap=3 zone=", cell ? zone : std::string("none"),
+             " body_changed=", eng::boolword(p.avatar_body != before));
+    co_await s._w(1.0);
+    co_await s.shot("picker_2");
+  }
+  eng::log("PICKER sel=", hud.body_sel, " body=", hud._body_path());
+  hud._close_all();
+  co_await s._w(1.2);
+  co_await s.shot("picker_3");
+  done(s, "PICKER_DONE");
+}
+
+}  // namespace jz
