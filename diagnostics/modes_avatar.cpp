@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <limits>
 #include <string>
 #include <vector>
@@ -566,6 +567,119 @@ eng::Task<> run_picker(Shots& s) {
   co_await s._w(1.2);
   co_await s.shot("picker_3");
   done(s, "PICKER_DONE");
+}
+
+}  // namespace jz
+
+namespace jz {
+
+// ---- close views ----
+
+eng::Task<> run_hero(Shots& s) {
+  const Cast cast = co_await s.open("HERO", {.world = true, .player = true});
+  if (!cast) co_return;
+  co_await stage(s, cast);
+  Player& p = *cast.player;
+  frame(p, front_of(p) + 0.6f, 0.05f, 3.0f);
+  co_await s._w(0.5);
+  co_await s.shot("hero_three_quarter");
+  stride(p, false);
+  co_await s._w(1.0);
+  co_await s.shot("hero_walking");
+  halt(p);
+  done(s, "HERO_DONE");
+}
+
+eng::Task<> run_face(Shots& s) {
+  const Cast cast = co_await s.open("FACE", {.world = true, .player = true});
+  if (!cast) co_return;
+  co_await stage(s, cast);
+  Player& p = *cast.player;
+  p.stance = Stance::lowered;  // brings the camera's aim down toward the head's height
+  frame(p, front_of(p), -0.3f, 1.1f);
+  co_await s._w(0.8);
+  co_await s.shot("face_front");
+  frame(p, front_of(p) + 0.9f, -0.3f, 1.1f);
+  co_await s._w(0.5);
+  co_await s.shot("face_side");
+  const glm::vec3 c = p.cam ? p.cam->global_position() : glm::vec3(0.0f);
+  p.stance = Stance::standing;
+  done(s, "FACE_DONE cam=" + f2(c.x) + "," + f2(c.y) + "," + f2(c.z));
+}
+
+eng::Task<> run_hands(Shots& s) {
+  const Cast cast = co_await s.open("HANDS", {.world = true, .player = true});
+  if (!cast) co_return;
+  const bool ok = co_await stage(s, cast);
+  Player& p = *cast.player;
+  if (ok)
+    for (const char* b : {"Bip01 L Finger1", "Bip01 L Finger11", "Bip01 L Finger0"}) {
+      const int i = p._bone(b);
+      if (i < 0) continue;
+      const float a = glm::angle(glm::normalize(glm::quat_cast(glm::mat3(p.avatar_skel->bone_pose(i)))));
+      eng::log("HANDS ", b, " pose_deg=", eng::fixed(a * 180.0f / PI, 1));
+    }
+  eng::log("HANDS finger_entries=", p.finger_poses.size());
+  frame(p, side_of(p), -0.05f, 1.6f);
+  co_await s._w(0.5);
+  co_await s.shot("hands_left");
+  frame(p, front_of(p) + 0.4f, 0.2f, 1.4f);
+  co_await s._w(0.5);
+  co_await s.shot("hands_front");
+  done(s, "HANDS_DONE");
+}
+
+eng::Task<> run_knee(Shots& s) {
+  const Cast cast = co_await s.open("KNEE", {.world = true, .player = true});
+  if (!cast) co_return;
+  co_await stage(s, cast);
+  Player& p = *cast.player;
+  frame(p, side_of(p), 0.1f, 2.6f);
+  stride(p, false);
+  co_await s._w(1.0);
+  // The knee's bend: the angle at the calf between thigh and shin.
+  double most = 0.0;
+  for (int i = 0; i < 12; ++i) {
+    const glm::vec3 hip = bone_world(p, "Bip01 L Thigh"), knee = bone_world(p, "Bip01 L Calf"),
+                    ankle = bone_world(p, "Bip01 L Foot");
+    const float bend = PI - std::acos(std::clamp(glm::dot(glm::normalize(hip - knee), glm::normalize(ankle - knee)), -1.0f, 1.0f));
+    most = std::max(most, double(bend));
+    if (i == 4) co_await s.shot("knee_walk");
+    co_await s._w(0.08);
+  }
+  eng::log("KNEE walk max_bend_deg=", eng::fixed(most * 180.0 / PI, 1));
+  halt(p);
+  done(s, "KNEE_DONE");
+}
+
+eng::Task<> run_silh(Shots& s) {
+  const Cast cast = co_await s.open("SILH", {.world = true, .player = true});
+  if (!cast) co_return;
+  co_await stage(s, cast);
+  Player& p = *cast.player;
+  // From below against the sky, so the outline reads; then the side.
+  frame(p, front_of(p), 0.45f, 3.2f);
+  co_await s._w(0.5);
+  co_await s.shot("silh_front");
+  frame(p, side_of(p), 0.45f, 3.2f);
+  co_await s._w(0.5);
+  co_await s.shot("silh_side");
+  done(s, "SILH_DONE");
+}
+
+eng::Task<> run_dirt(Shots& s) {
+  const Cast cast = co_await s.open("DIRT", {.world = true, .player = true});
+  if (!cast) co_return;
+  co_await stage(s, cast);
+  Player& p = *cast.player;
+  frame(p, front_of(p) + 0.5f, -0.05f, 2.6f);
+  for (float level : {0.0f, 0.5f, 1.0f}) {
+    p.set_dirt(level);
+    co_await s._w(0.4);
+    eng::log("DIRT level=", f2(p.dirt), " materials=", p.dirt_mats.size());
+    co_await s.shot("dirt_" + eng::fixed(level, 1));
+  }
+  done(s, "DIRT done");
 }
 
 }  // namespace jz
