@@ -417,6 +417,8 @@ eng::Task<> run_animcheck(Shots& s) {
     co_await s._w(0.25);
     eng::log("ANIMCHECK ", walk ? "walk " : "idle ", clip_text(p), " bones_moved=", moved(a, snapshot()));
   }
+  halt(p);  // joystick input would end the emote at once
+  co_await s._w(0.3);
   p.play_emote(Emote::wave);
   co_await s._w(0.2);
   const std::vector<glm::mat4> e = snapshot();

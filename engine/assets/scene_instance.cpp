@@ -27,6 +27,36 @@ std::shared_ptr<StandardMaterial> surface_material(const GltfSurface& s) {
   return m;
 }
 
+// Only the vertices the surface's triangles use (files often share one vertex list between
+// surfaces), renumbered in first-use order.
+MeshArrays used_vertices(const MeshArrays& in) {
+  if (in.indices.empty()) return in;
+  std::vector<int> remap(in.positions.size(), -1);
+  std::vector<uint32_t> order;
+  MeshArrays out;
+  for (uint32_t i : in.indices) {
+    if (remap[i] < 0) {
+      remap[i] = static_cast<int>(order.size());
+      order.push_back(i);
+    }
+    out.indices.push_back(static_cast<uint32_t>(remap[i]));
+  }
+  if (order.size() == in.positions.size()) return in;
+  auto pick = [&](const auto& src, auto& dst) {
+    if (src.size() != in.positions.size()) return;
+    for (uint32_t i : order) dst.push_back(src[i]);
+  };
+  pick(in.positions, out.positions);
+  pick(in.normals, out.normals);
+  pick(in.colors, out.colors);
+  pick(in.tangents, out.tangents);
+  pick(in.uvs, out.uvs);
+  pick(in.uv2s, out.uv2s);
+  pick(in.bone_indices, out.bone_indices);
+  pick(in.bone_weights, out.bone_weights);
+  return out;
+}
+
 MeshArrays surface_arrays(const GltfSurface& s) {
   MeshArrays a = s.arrays;
   if (s.skin) {
@@ -34,6 +64,7 @@ MeshArrays surface_arrays(const GltfSurface& s) {
     for (const glm::u16vec4& j : s.skin->joints) a.bone_indices.push_back(glm::vec4(j));
     a.bone_weights = s.skin->weights;
   }
+  a = used_vertices(a);
   if (a.tangents.empty() && a.normals.size() == a.positions.size() && a.uvs.size() == a.positions.size())
     generate_tangents(a);
   return a;

@@ -364,3 +364,40 @@ TEST(Mocap, StateWordFollowsTheWorstLimb) {
 
 }  // namespace
 }  // namespace jz::test
+
+namespace jz::test {
+namespace {
+
+// Every vertex of the posed body, skinned on the CPU by the skeleton's joint matrices.
+std::vector<glm::vec3> posed_vertices(Player* p) {
+  std::vector<glm::vec3> out;
+  const std::vector<glm::mat4>& joints = p->avatar_skel->joint_matrices();
+  for (eng::MeshInstance* mi : body_meshes(p))
+    for (size_t s = 0; s < mi->mesh->surface_count(); ++s) {
+      const eng::MeshArrays& a = mi->mesh->surface_arrays(s);
+      for (size_t v = 0; v < a.positions.size(); ++v) {
+        glm::mat4 m(0.0f);
+        for (int k = 0; k < 4; ++k) m += joints[size_t(a.bone_indices[v][k])] * a.bone_weights[v][k];
+        out.push_back(glm::vec3(m * glm::vec4(a.positions[v], 1.0f)));
+      }
+    }
+  return out;
+}
+
+TEST(AvatarBody, EveryClipFrameKeepsTheSkinOnTheBody) {
+  PlayerRig r(Body::avatar);
+  Player* p = r.player;
+  for (const char* name : {"idle", "walk", "run"}) {
+    const BakedClip& c = p->mocap_data.at(name);
+    for (int f = 0; f < c.n; f += 3) {
+      for (const auto& [bi, frames] : c.bones) p->avatar_skel->set_bone_pose(bi, frames[f]);
+      const glm::vec3 pelvis(p->avatar_skel->bone_global(p->_bone("Bip01 Pelvis"))[3]);
+      float worst = 0.0f;
+      for (const glm::vec3& v : posed_vertices(p)) worst = std::max(worst, glm::length(glm::vec2(v.x - pelvis.x, v.z - pelvis.z)));
+      EXPECT_LT(worst, 0.75f) << name << " frame " << f;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace jz::test
