@@ -175,9 +175,10 @@ eng::Task<> run_mocaptest(Shots& s) {
   if (ok) p.build_mocap();  // prints the axis test and the three clip lines again
   for (const char* name : {"idle", "walk", "run"}) {
     auto it = p.mocap_data.find(name);
-    eng::log("MOCAPTEST ", name, it == p.mocap_data.end() ? std::string(" missing")
-                                                          : " len=" + f2(it->second.len) +
-                                                                " frames=" + std::to_string(it->second.n));
+    eng::log("MOCAPTEST ", name,
+             it == p.mocap_data.end()
+                 ? std::string(" missing")
+                 : " len=" + f2(it->second.len) + " frames=" + std::to_string(it->second.n));
   }
   frame(p, side_of(p), -0.1f, 4.2f);
   co_await s._w(0.6);
@@ -206,8 +207,9 @@ eng::Task<> run_gait(Shots& s) {
     for (int i = 0; i < 6; ++i) {
       const glm::vec3 base = p.global_position();
       const glm::vec3 l = bone_world(p, "Bip01 L Foot"), r = bone_world(p, "Bip01 R Foot");
-      eng::log("GAIT ", run ? "run " : "walk ", clip_text(p), " t=", f3(p.mocap_t), " lfoot_y=", f3(l.y - base.y),
-               " rfoot_y=", f3(r.y - base.y), " feet_apart=", f3(glm::distance(l, r)));
+      eng::log("GAIT ", run ? "run " : "walk ", clip_text(p), " t=", f3(p.mocap_t),
+               " lfoot_y=", f3(l.y - base.y), " rfoot_y=", f3(r.y - base.y),
+               " feet_apart=", f3(glm::distance(l, r)));
       co_await s._w(0.12);
     }
     co_await s.shot(run ? "gait_run" : "gait_walk");
@@ -274,7 +276,8 @@ eng::Task<> run_runcheck(Shots& s) {
   for (bool sprint : {false, true}) {
     stride(p, true, sprint);
     co_await s._w(1.2);
-    const bool ok = p.mocap_state == "run" && std::fabs(p.mocap_playback - mocap_rate("run", p.move_speed_now)) < 1e-4f;
+    const bool ok =
+        p.mocap_state == "run" && std::fabs(p.mocap_playback - mocap_rate("run", p.move_speed_now)) < 1e-4f;
     eng::log("RUNCHK ", sprint ? "sprint " : "run ", clip_text(p), " ok=", eng::boolword(ok));
     co_await s.shot(sprint ? "runcheck_sprint" : "runcheck_run");
   }
@@ -386,8 +389,10 @@ eng::Task<> run_headless(Shots& s) {
       p._mocap_apply(1.0 / 60.0, i < STEPS / 2 ? WALK_SPEED : RUN_SPEED);
       p.avatar_skel->joint_matrices();
     }
-    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-    eng::log("HEADLESS steps=", STEPS, " us_per_step=", f2(us / STEPS), " bones=", p.avatar_skel->bone_count());
+    const double us =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    eng::log("HEADLESS steps=", STEPS, " us_per_step=", f2(us / STEPS),
+             " bones=", p.avatar_skel->bone_count());
   }
   co_await s.shot("headless");
   done(s, "HEADLESS_DONE");
@@ -505,7 +510,8 @@ eng::Task<> run_camsize(Shots& s) {
   for (float d : {2.5f, 4.0f, 5.6f, 8.0f}) {
     frame(p, front_of(p), -0.12f, d);
     co_await s._w(0.4);
-    const glm::vec3 top = p.cam->unproject_position(bone_world(p, "Bip01 Head") + glm::vec3(0, 0.12f, 0), size);
+    const glm::vec3 top =
+        p.cam->unproject_position(bone_world(p, "Bip01 Head") + glm::vec3(0, 0.12f, 0), size);
     const glm::vec3 feet = p.cam->unproject_position(p.global_position(), size);
     eng::log("CAMSIZE dist=", f2(d), " body_px=", eng::fixed(std::fabs(feet.y - top.y), 0),
              " of_screen=", f2(std::fabs(feet.y - top.y) / std::max(1.0f, size.y)));
@@ -644,7 +650,9 @@ eng::Task<> run_knee(Shots& s) {
   for (int i = 0; i < 12; ++i) {
     const glm::vec3 hip = bone_world(p, "Bip01 L Thigh"), knee = bone_world(p, "Bip01 L Calf"),
                     ankle = bone_world(p, "Bip01 L Foot");
-    const float bend = PI - std::acos(std::clamp(glm::dot(glm::normalize(hip - knee), glm::normalize(ankle - knee)), -1.0f, 1.0f));
+    const float bend =
+        PI - std::acos(
+                 std::clamp(glm::dot(glm::normalize(hip - knee), glm::normalize(ankle - knee)), -1.0f, 1.0f));
     most = std::max(most, double(bend));
     if (i == 4) co_await s.shot("knee_walk");
     co_await s._w(0.08);

@@ -103,7 +103,8 @@ void Player::_setup_dirt() {
     auto* mi = dynamic_cast<eng::MeshInstance*>(n);
     if (!mi || !mi->mesh) return;
     for (size_t i = 0; i < mi->mesh->surface_count(); ++i) {
-      eng::Material* old = mi->material_override ? mi->material_override.get() : mi->mesh->surface_material(i).get();
+      eng::Material* old =
+          mi->material_override ? mi->material_override.get() : mi->mesh->surface_material(i).get();
       auto* sm = dynamic_cast<eng::StandardMaterial*>(old);
       if (!sm) continue;
       auto m = std::make_shared<eng::ShaderMaterial>(shader);
@@ -128,8 +129,8 @@ void Player::_setup_dirt() {
       }
       m->set_param("surf_dirt", share);
       char line[512];
-      std::snprintf(line, sizeof line, "DIRTSURF i=%d tex=%s y0=%.4f h=%.4f surf_dirt=%.2f", static_cast<int>(i),
-                    path.c_str(), y0, y1 - y0, share);
+      std::snprintf(line, sizeof line, "DIRTSURF i=%d tex=%s y0=%.4f h=%.4f surf_dirt=%.2f",
+                    static_cast<int>(i), path.c_str(), y0, y1 - y0, share);
       eng::log(line);
       mi->mesh->set_surface_material(i, m);
       dirt_mats.push_back(std::move(m));

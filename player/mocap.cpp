@@ -34,7 +34,9 @@ glm::mat4 turn(glm::vec3 axis, float ang) { return glm::rotate(glm::mat4(1.0f), 
 float deg(float d) { return d * float(M_PI) / 180.0f; }
 
 // The rotation part of m, orthonormalised, with no translation.
-glm::mat4 rotation_of(const glm::mat4& m) { return glm::mat4_cast(glm::normalize(glm::quat_cast(glm::mat3(m)))); }
+glm::mat4 rotation_of(const glm::mat4& m) {
+  return glm::mat4_cast(glm::normalize(glm::quat_cast(glm::mat3(m))));
+}
 
 // extra · rotation of the pose, keeping its translation.
 glm::mat4 premultiply(const glm::mat4& pose, const glm::mat4& extra) {
@@ -66,7 +68,9 @@ struct Ranges {
 
 }  // namespace
 
-std::string mocap_want(float speed) { return speed > RUN_ABOVE ? "run" : speed > WALK_ABOVE ? "walk" : "idle"; }
+std::string mocap_want(float speed) {
+  return speed > RUN_ABOVE ? "run" : speed > WALK_ABOVE ? "walk" : "idle";
+}
 
 float mocap_rate(const std::string& clip, float speed) {
   if (clip == "walk") return std::clamp(speed / WALK_SPEED, 0.7f, 1.25f);
@@ -149,8 +153,8 @@ bool Player::_bake_clip(const std::string& name, float rate) {
   }
   const bool use_conv = conv_r.score() > raw_r.score() + CONV_MARGIN;
   char line[256];
-  std::snprintf(line, sizeof line, "MOCAP %s axis: RAW[%s score %.3f] CONV[%s score %.3f] -> %s", name.c_str(),
-                raw_r.text().c_str(), raw_r.score(), conv_r.text().c_str(), conv_r.score(),
+  std::snprintf(line, sizeof line, "MOCAP %s axis: RAW[%s score %.3f] CONV[%s score %.3f] -> %s",
+                name.c_str(), raw_r.text().c_str(), raw_r.score(), conv_r.text().c_str(), conv_r.score(),
                 use_conv ? "CONVERTED" : "RAW");
   eng::log(line);
   if (use_conv)

@@ -21,7 +21,7 @@ namespace eng {
 class StandardMaterial;
 class ShaderMaterial;
 class Skeleton3D;
-}
+}  // namespace eng
 
 namespace jz {
 
@@ -179,7 +179,8 @@ class Player : public eng::CharacterBody {
   std::string mocap_state = "idle";
   double mocap_t = 0.0;
   float mocap_playback = 1.0f;
-  std::map<std::string, float> limb_hp{{"head", 100.0f}, {"arm_r", 100.0f}, {"leg_l", 100.0f}, {"torso", 100.0f}};
+  std::map<std::string, float> limb_hp{
+      {"head", 100.0f}, {"arm_r", 100.0f}, {"leg_l", 100.0f}, {"torso", 100.0f}};
 
   void build_mocap();
   void _mocap_apply(double delta, float speed);

@@ -15,7 +15,7 @@ struct MeshGpu {
 
   unsigned vbo = 0, ibo = 0, vao = 0;
   unsigned skin_vbo = 0;  // bone numbers and weights, interleaved; 0 for unskinned surfaces
-  int count = 0;  // indices (or vertices when not indexed) to draw
+  int count = 0;          // indices (or vertices when not indexed) to draw
   int vertices = 0;
 };
 

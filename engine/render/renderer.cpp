@@ -739,7 +739,7 @@ bool Renderer::draw_item(const DrawItem& it, bool color_pass) {
                     : (shader->uses_discard() || m.transparency == Material::Transparency::AlphaScissor)
                         ? RenderPass::DepthCutout
                         : RenderPass::Depth;
-  const VertexKind kind = it.multimesh ? VertexKind::Instanced
+  const VertexKind kind = it.multimesh  ? VertexKind::Instanced
                           : it.skeleton ? VertexKind::Skinned
                                         : VertexKind::Plain;
   ShaderProgram* p = program_for(*shader, pass, kind);

@@ -8,7 +8,8 @@
 
 namespace eng {
 
-Skeleton3D::Skeleton3D(Skeleton bones, std::string name) : Object3D(std::move(name)), bones_(std::move(bones)) {
+Skeleton3D::Skeleton3D(Skeleton bones, std::string name)
+    : Object3D(std::move(name)), bones_(std::move(bones)) {
   JZ_CHECK(bones_.parents_ordered(), "every bone comes after its parent");
   for (const Bone& b : bones_.bones) rest_.push_back(b.rest.matrix());
   pose_.assign(bones_.size(), glm::mat4(1.0f));

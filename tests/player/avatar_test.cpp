@@ -42,12 +42,11 @@ eng::StandardMaterial* surface_std(eng::MeshInstance* mi, size_t s) {
   return dynamic_cast<eng::StandardMaterial*>(mi->mesh->surface_material(s).get());
 }
 
-float rotation_angle(const glm::mat4& m) {
-  return glm::angle(glm::normalize(glm::quat_cast(glm::mat3(m))));
-}
+float rotation_angle(const glm::mat4& m) { return glm::angle(glm::normalize(glm::quat_cast(glm::mat3(m)))); }
 // The turn between two poses' rotations.
 float angle_between(const glm::mat4& a, const glm::mat4& b) {
-  return glm::angle(glm::normalize(glm::quat_cast(glm::mat3(b)) * glm::inverse(glm::quat_cast(glm::mat3(a)))));
+  return glm::angle(
+      glm::normalize(glm::quat_cast(glm::mat3(b)) * glm::inverse(glm::quat_cast(glm::mat3(a)))));
 }
 
 TEST(AvatarBody, DefaultBodyLoadsAtCreationWithClipsAndFingers) {
@@ -56,7 +55,8 @@ TEST(AvatarBody, DefaultBodyLoadsAtCreationWithClipsAndFingers) {
   Player* p = r->player;
   ASSERT_NE(p->avatar_body, nullptr);
   ASSERT_NE(p->avatar_skel, nullptr);
-  EXPECT_LT(log.at("PLAYER_READY default_body_exists=True"), log.at("SETBODY path=assets/cast/Male_Adult_01.glb"));
+  EXPECT_LT(log.at("PLAYER_READY default_body_exists=True"),
+            log.at("SETBODY path=assets/cast/Male_Adult_01.glb"));
   EXPECT_TRUE(log.has("SKEL found=True"));
   EXPECT_TRUE(log.has("BONES Bip01, "));
   EXPECT_TRUE(log.has("FINGERS bones=30 curl_deg_proximal=19"));
@@ -92,12 +92,12 @@ TEST(AvatarBody, JpegSurfacesAreOpaqueAndOthersCutAtHalf) {
       ASSERT_NE(m->albedo_texture, nullptr);
       const bool jpg = m->albedo_texture->path.ends_with(".jpg");
       (jpg ? jpeg : other)++;
-      EXPECT_EQ(m->transparency, jpg ? eng::Material::Transparency::Opaque
-                                     : eng::Material::Transparency::AlphaScissor);
+      EXPECT_EQ(m->transparency,
+                jpg ? eng::Material::Transparency::Opaque : eng::Material::Transparency::AlphaScissor);
       EXPECT_FLOAT_EQ(m->alpha_scissor, jpg ? 0.0f : 0.5f);
       EXPECT_TRUE(m->depth_write);
     }
-  EXPECT_EQ(jpeg, 2);  // head and body
+  EXPECT_EQ(jpeg, 2);   // head and body
   EXPECT_EQ(other, 1);  // the hair's opacity picture
 }
 
@@ -182,7 +182,8 @@ TEST(AvatarBody, HeadOffsetDecidesTheScale) {
   };
   for (Case c : {Case{0.005f, 1.0f}, Case{0.5f, 3.44f}, Case{0.01f, 1.0f}}) {
     PlayerRig r(Body::avatar);
-    const std::string path = write_body("head.glb", {{"Bip01", -1, 0, 1, 0}, {"Bip01 Head", 0, 0, c.head_y, 0}});
+    const std::string path =
+        write_body("head.glb", {{"Bip01", -1, 0, 1, 0}, {"Bip01 Head", 0, 0, c.head_y, 0}});
     Logged log = logged([&] { r.player->set_body(path); });
     EXPECT_NEAR(r.player->avatar_scale, c.scale, 1e-4f) << c.head_y;
     EXPECT_NEAR(r.player->model->scale().x, c.scale, 1e-4f) << c.head_y;
@@ -335,12 +336,15 @@ TEST(Mocap, TheLimpAtSeventyPercentDamage) {
   EXPECT_NEAR(p->limb_damage("leg_l"), 0.7f, 1e-6f);
   p->limp_post(walk.bones);
   auto bone = [&](const char* n) { return p->_bone(n); };
-  EXPECT_NEAR(angle_between(base[bone("Bip01 L Calf")], sk.bone_pose(bone("Bip01 L Calf"))), 15.4f * DEG, 1e-4f);
-  EXPECT_NEAR(angle_between(base[bone("Bip01 L Foot")], sk.bone_pose(bone("Bip01 L Foot"))), 8.4f * DEG, 1e-4f);
+  EXPECT_NEAR(angle_between(base[bone("Bip01 L Calf")], sk.bone_pose(bone("Bip01 L Calf"))), 15.4f * DEG,
+              1e-4f);
+  EXPECT_NEAR(angle_between(base[bone("Bip01 L Foot")], sk.bone_pose(bone("Bip01 L Foot"))), 8.4f * DEG,
+              1e-4f);
   const int pelvis = bone("Bip01 Pelvis");
   EXPECT_NEAR(sk.bone_pose(pelvis)[3].y - base[pelvis][3].y, -0.00245f, 1e-6f);
   EXPECT_NEAR(angle_between(base[pelvis], sk.bone_pose(pelvis)), 2.1f * DEG, 1e-4f);
-  EXPECT_NEAR(angle_between(base[bone("Bip01 Spine1")], sk.bone_pose(bone("Bip01 Spine1"))), 2.45f * DEG, 1e-4f);
+  EXPECT_NEAR(angle_between(base[bone("Bip01 Spine1")], sk.bone_pose(bone("Bip01 Spine1"))), 2.45f * DEG,
+              1e-4f);
   const int thigh = bone("Bip01 L Thigh");
   EXPECT_NEAR(rotation_angle(sk.bone_pose(thigh)), (1.0f - 0.315f) * rotation_angle(base[thigh]), 1e-4f);
   EXPECT_EQ(sk.bone_pose(bone("Bip01 R Thigh")), base[bone("Bip01 R Thigh")]);
@@ -352,8 +356,8 @@ TEST(Mocap, StateWordFollowsTheWorstLimb) {
     float hp;
     const char* word;
   };
-  for (Case c : {Case{100, "unhurt"}, Case{80, "unhurt"}, Case{70, "hurt"}, Case{40, "hurt"}, Case{39, "badly hurt"},
-                 Case{30, "badly hurt"}, Case{-5, "badly hurt"}}) {
+  for (Case c : {Case{100, "unhurt"}, Case{80, "unhurt"}, Case{70, "hurt"}, Case{40, "hurt"},
+                 Case{39, "badly hurt"}, Case{30, "badly hurt"}, Case{-5, "badly hurt"}}) {
     p.limb_hp["leg_l"] = c.hp;
     EXPECT_EQ(p.state_word(), c.word) << c.hp;
   }
@@ -393,10 +397,53 @@ TEST(AvatarBody, EveryClipFrameKeepsTheSkinOnTheBody) {
       for (const auto& [bi, frames] : c.bones) p->avatar_skel->set_bone_pose(bi, frames[f]);
       const glm::vec3 pelvis(p->avatar_skel->bone_global(p->_bone("Bip01 Pelvis"))[3]);
       float worst = 0.0f;
-      for (const glm::vec3& v : posed_vertices(p)) worst = std::max(worst, glm::length(glm::vec2(v.x - pelvis.x, v.z - pelvis.z)));
+      for (const glm::vec3& v : posed_vertices(p))
+        worst = std::max(worst, glm::length(glm::vec2(v.x - pelvis.x, v.z - pelvis.z)));
       EXPECT_LT(worst, 0.75f) << name << " frame " << f;
     }
   }
+}
+
+}  // namespace
+}  // namespace jz::test
+
+namespace jz::test {
+namespace {
+
+TEST(Dirt, LevelIsClampedAndDrivesEverySurface) {
+  PlayerRig r(Body::avatar);
+  Player* p = r.player;
+  Logged log = logged([&] { p->set_dirt(2.0f); });
+  EXPECT_FLOAT_EQ(p->dirt, 1.0f);
+  ASSERT_EQ(p->dirt_mats.size(), 3u);
+  EXPECT_TRUE(log.has("DIRTSURF i=0 tex=Male_Adult_01_body.jpg y0=")) << log.out;
+  for (const auto& m : p->dirt_mats) EXPECT_FLOAT_EQ(std::get<float>(m->get_param("dirt")), 1.0f);
+  // The head and the hair get a small share; the hair keeps its cut-out.
+  std::map<std::string, float> share;
+  for (eng::MeshInstance* mi : body_meshes(p))
+    for (size_t s = 0; s < mi->mesh->surface_count(); ++s) {
+      auto* m = dynamic_cast<eng::ShaderMaterial*>(mi->mesh->surface_material(s).get());
+      ASSERT_NE(m, nullptr);
+      auto tex = std::get<std::shared_ptr<eng::Texture>>(m->get_param("tex"));
+      share[tex->path] = std::get<float>(m->get_param("surf_dirt"));
+      if (tex->path.find("opacity") != std::string::npos)
+        EXPECT_FLOAT_EQ(std::get<float>(m->get_param("use_mask")), 1.0f);
+      EXPECT_GT(std::get<float>(m->get_param("unit_h")), 0.1f);
+    }
+  EXPECT_FLOAT_EQ(share.at("Male_Adult_01_head.jpg"), 0.12f);
+  EXPECT_FLOAT_EQ(share.at("Male_Adult_01_hair_opacity.png"), 0.05f);
+  EXPECT_FLOAT_EQ(share.at("Male_Adult_01_body.jpg"), 1.0f);
+  p->set_dirt(-1.0f);
+  EXPECT_FLOAT_EQ(p->dirt, 0.0f);
+  EXPECT_EQ(p->dirt_mats.size(), 3u);  // made once
+  for (const auto& m : p->dirt_mats) EXPECT_FLOAT_EQ(std::get<float>(m->get_param("dirt")), 0.0f);
+}
+
+TEST(Dirt, WithoutAnAvatarOnlyTheLevelIsKept) {
+  PlayerRig r;  // the procedural body
+  r.player->set_dirt(0.4f);
+  EXPECT_FLOAT_EQ(r.player->dirt, 0.4f);
+  EXPECT_TRUE(r.player->dirt_mats.empty());
 }
 
 }  // namespace

@@ -70,10 +70,10 @@ inline std::vector<uint8_t> png_bytes() {
 inline std::string write_body(const std::string& file, const std::vector<FileBone>& bones,
                               const std::string& picture = "") {
   std::vector<uint8_t> bin;
-  put_values(bin, std::vector<float>{0, 0, 0, 0.2f, 0, 0, 0, 0.2f, 0});  // 0..35 positions
-  put_values(bin, std::vector<float>{0, 0, 1, 0, 0, 1});                 // 36..59 uvs
+  put_values(bin, std::vector<float>{0, 0, 0, 0.2f, 0, 0, 0, 0.2f, 0});        // 0..35 positions
+  put_values(bin, std::vector<float>{0, 0, 1, 0, 0, 1});                       // 36..59 uvs
   put_values(bin, std::vector<uint16_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});  // 60..83 joints
-  put_values(bin, std::vector<float>{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});      // 84..131 weights
+  put_values(bin, std::vector<float>{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});     // 84..131 weights
   const size_t picture_at = bin.size();
   std::vector<uint8_t> png = picture.empty() ? std::vector<uint8_t>{} : png_bytes();
   put_values(bin, png);
@@ -82,7 +82,8 @@ inline std::string write_body(const std::string& file, const std::vector<FileBon
   for (size_t i = 0; i < bones.size(); ++i) {
     std::string children;
     for (size_t c = 0; c < bones.size(); ++c)
-      if (bones[c].parent == static_cast<int>(i)) children += (children.empty() ? "" : ",") + std::to_string(c);
+      if (bones[c].parent == static_cast<int>(i))
+        children += (children.empty() ? "" : ",") + std::to_string(c);
     nodes += "{\"name\":\"" + bones[i].name + "\",\"translation\":[" + std::to_string(bones[i].x) + "," +
              std::to_string(bones[i].y) + "," + std::to_string(bones[i].z) + "]" +
              (children.empty() ? "" : ",\"children\":[" + children + "]") + "},";
@@ -95,15 +96,17 @@ inline std::string write_body(const std::string& file, const std::vector<FileBon
     if (bones[i].parent < 0) roots += "," + std::to_string(i);
   std::string attrs = R"("POSITION":0,"TEXCOORD_0":1)";
   if (skinned) attrs += R"(,"JOINTS_0":2,"WEIGHTS_0":3)";
-  std::string json = R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[)" + roots + R"(]}],"nodes":[)" +
-                     nodes + R"(],"meshes":[{"primitives":[{"attributes":{)" + attrs + R"(},"material":0}]}],)";
+  std::string json = R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[)" + roots +
+                     R"(]}],"nodes":[)" + nodes + R"(],"meshes":[{"primitives":[{"attributes":{)" + attrs +
+                     R"(},"material":0}]}],)";
   json += R"("materials":[{"pbrMetallicRoughness":{)" +
           std::string(picture.empty() ? "" : R"("baseColorTexture":{"index":0})") + "}}],";
   if (!picture.empty())
     json += R"("textures":[{"source":0}],"images":[{"name":")" + picture +
             R"(","mimeType":"image/png","bufferView":4}],)";
   if (skinned) json += R"("skins":[{"joints":[)" + joints + "]}],";
-  json += R"("accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3","max":[0.2,0.2,0],"min":[0,0,0]},
+  json +=
+      R"("accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3","max":[0.2,0.2,0],"min":[0,0,0]},
     {"bufferView":1,"componentType":5126,"count":3,"type":"VEC2"},
     {"bufferView":2,"componentType":5123,"count":3,"type":"VEC4"},
     {"bufferView":3,"componentType":5126,"count":3,"type":"VEC4"}],
