@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "diagnostics/mode_table.h"
+#include "diagnostics/modes_avatar.h"
 
 namespace {
 
@@ -73,15 +74,23 @@ TEST(Dispatch, ExactlyTheBuiltModesHaveAFunction) {
   std::set<std::string_view> built;
   for (const jz::Mode& m : jz::modes())
     if (m.run) built.insert(m.name);
-  const std::set<std::string_view> want = {"run",          "run_horizon",  "run_persist", "run_buttons",
-                                           "run_press1",   "run_dbl",      "run_audit",   "run_cliptest",
-                                           "run_jump",     "run_collide",  "run_stress",  "run_chop",
-                                           "run_chopshot", "run_shoptest", "run_perf"};
+  const std::set<std::string_view> want = {
+      "run", "run_horizon", "run_persist", "run_buttons", "run_press1", "run_dbl", "run_audit",
+      "run_cliptest", "run_jump", "run_collide", "run_stress", "run_chop", "run_chopshot", "run_shoptest",
+      "run_perf",
+      // the character studies and the body picker check
+      "run_hero", "run_face", "run_hands", "run_knee", "run_silh", "run_dirt", "run_camsize", "run_avatar",
+      "run_gait", "run_gait30", "run_runcheck", "run_mocaptest", "run_mocapwalk", "run_mocapspeed",
+      "run_animcheck", "run_armtest", "run_measure", "run_headless", "run_skate", "run_cross", "run_picker"};
   EXPECT_EQ(built, want);
   // A mode not built answers with its own flag.
+  const jz::Mode& birds = jz::choose_mode(eng::Args({"--birds"}));
+  EXPECT_EQ(birds.flag, "--birds");
+  EXPECT_EQ(birds.run, nullptr);
+  // The limp runs the 30-frame gait under its own flag.
   const jz::Mode& limp = jz::choose_mode(eng::Args({"--limp30"}));
   EXPECT_EQ(limp.flag, "--limp30");
-  EXPECT_EQ(limp.run, nullptr);
+  EXPECT_EQ(limp.run, &jz::run_gait30);
 }
 
 TEST(Dispatch, ModesAreNamedAfterTheirFlags) {
