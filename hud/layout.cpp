@@ -492,6 +492,7 @@ void HUD::_take_events() {
 
 void HUD::_first_tick() {
   _body_applied = true;
+  player->set_body(_body_path());
   _apply_font_tree(this);
   if (_hud_font) {
     lbl_dist->font = _hud_font;

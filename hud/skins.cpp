@@ -142,6 +142,7 @@ void HUD::apply_body(int i) {
   if (body_list.empty() || !player) return;
   const int n = static_cast<int>(body_list.size());
   body_sel = ((i % n) + n) % n;
+  player->set_body(body_list[body_sel]);
   write_save([&](eng::ConfigFile& cfg) { cfg.set_value("player", "body", int64_t(body_sel)); });
   eng::log("BODY now=", body_list[body_sel]);
 }

@@ -61,7 +61,10 @@ void Player::_animate(double delta) {
   float amp = std::clamp(sp / 5.5f, 0.0f, 1.0f);
   float sw = std::sin(walk_phase), cs = std::cos(walk_phase);
 
-  if (!avatar_body && leg_r) _animate_limbs(delta, amp, sw, cs);
+  if (avatar_skel)
+    _animate_skeleton(delta, amp);
+  else if (!avatar_body && leg_r)
+    _animate_limbs(delta, amp, sw, cs);
 
   anim_t += delta;
   float bob = -0.012f * amp * (0.5f - 0.5f * std::cos(2.0f * walk_phase)) + 0.02f * amp * std::fabs(sw);

@@ -167,7 +167,4 @@ void Player::_update_contact() {
   contact->set_global_transform(t);
 }
 
-// Dirt shading belongs to avatar bodies; the procedural body only keeps the level.
-void Player::set_dirt(float v) { dirt = std::clamp(v, 0.0f, 1.0f); }
-
 }  // namespace jz

@@ -82,7 +82,7 @@ void Player::ready() {
 
   const bool body_exists = std::filesystem::exists(eng::asset_path(DEFAULT_BODY));
   eng::log("PLAYER_READY default_body_exists=", eng::boolword(body_exists));
-  _build_model();
+  set_body(DEFAULT_BODY);  // the procedural body when it does not load
   _log_model_counts();
 
   _make_blob();
@@ -121,9 +121,20 @@ void Player::set_skin(int idx) {
   if (!weapon.empty()) _equip_mesh(weapon);
 }
 
+void Player::show_procedural_body() {
+  _release_model();
+  mocap_data.clear();
+  finger_poses.clear();
+  avatar_scale = 1.0f;
+  _build_model();
+  if (!weapon.empty()) _equip_mesh(weapon);
+}
+
 void Player::_release_model() {
   if (model) remove_child(model);  // frees the whole body at once
   model = nullptr;
+  avatar_body = nullptr;
+  avatar_skel = nullptr;
   _clear_limbs();
 }
 

@@ -5,6 +5,7 @@
 // learn (hurts, landed hits) goes up through the world's event queue.
 #include <algorithm>
 #include <glm/glm.hpp>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,7 +19,9 @@
 
 namespace eng {
 class StandardMaterial;
-}
+class ShaderMaterial;
+class Skeleton3D;
+}  // namespace eng
 
 namespace jz {
 
@@ -66,6 +69,29 @@ inline constexpr double EMOTE_SECONDS = 6.0;
 inline constexpr unsigned RAY_ALL_LAYERS = 2147483647u;
 
 inline constexpr const char* DEFAULT_BODY = "assets/cast/Male_Adult_01.glb";
+
+// Clip choice and pace from the commanded speed (m/s): "run" above 1.8, "walk" above 0.35,
+// else "idle"; the rate makes a clip play at its own pace at the walk and run speeds.
+std::string mocap_want(float speed);
+float mocap_rate(const std::string& clip, float speed);
+// Frame of a looping baked clip of n frames and length len at t seconds into it.
+int mocap_frame_index(double t, float len, int n);
+// Frames baked from a clip of length len at rate frames per second.
+int mocap_frame_count(float len, float rate);
+
+// A finger bone's curl: the turn by ang about axis composed onto its pose.
+struct FingerPose {
+  int i = -1;
+  glm::vec3 axis{0.0f};
+  float ang = 0.0f;
+};
+
+// A clip baked for one skeleton: per driven bone, its pose at every frame.
+struct BakedClip {
+  float len = 0.0f;
+  int n = 0;
+  std::vector<std::pair<int, std::vector<glm::mat4>>> bones;
+};
 
 // A limb pivot of the procedural body and its Euler rotation (x swing, z sideways).
 struct Limb {
@@ -122,6 +148,10 @@ class Player : public eng::CharacterBody {
   int skin_id = 0;
   eng::Object3D* model = nullptr;
   eng::Object3D* avatar_body = nullptr;  // the avatar scene when one is shown; null with the procedural body
+  eng::Skeleton3D* avatar_skel = nullptr;  // its skeleton, or null
+  float avatar_scale = 1.0f;
+  std::vector<FingerPose> finger_poses;
+  bool finger_applied_once = false;
   Limb arm_r, arm_l, elb_r, elb_l, hand, hand_l, leg_r, leg_l, knee_r, knee_l, foot_r, foot_l;
   eng::Object3D* weapon_node = nullptr;
   double anim_t = 0.0;
@@ -133,6 +163,35 @@ class Player : public eng::CharacterBody {
   glm::vec3 model_rot{0.0f};  // the model's Euler angles, eased by the animation step
 
   void set_skin(int idx);
+
+  // Avatar body: loads and shows the body file at a project path; a file that does not load
+  // leaves the body shown before.
+  void set_body(const std::string& path);
+  // Drops the avatar for the procedural body (studies and benchmarks compare the two).
+  void show_procedural_body();
+  int _bone(const std::string& name) const;
+  void _pose_bone(const std::string& name, glm::vec3 axis, float ang);
+  void _pose_bone2(const std::string& name, glm::vec3 ax1, float a1, glm::vec3 ax2, float a2);
+  static void _sbp(eng::Handle<eng::Skeleton3D> sk, int i, const glm::mat4& tr);
+  void _build_finger_poses();
+  void _apply_fingers();
+  void _avatar_pose(float amp);
+
+  // Clip playback and the limp.
+  std::map<std::string, BakedClip> mocap_data;
+  bool mocap_on = true;
+  std::string mocap_state = "idle";
+  double mocap_t = 0.0;
+  float mocap_playback = 1.0f;
+  std::map<std::string, float> limb_hp{
+      {"head", 100.0f}, {"arm_r", 100.0f}, {"leg_l", 100.0f}, {"torso", 100.0f}};
+
+  void build_mocap();
+  void _mocap_apply(double delta, float speed);
+  void limp_post(const std::vector<std::pair<int, std::vector<glm::mat4>>>& bones);
+  float limb_damage(const std::string& name) const;
+  std::string state_word() const;
+  static glm::mat4 _skel_chain_global(const eng::Skeleton3D& skel, int bi);
   void play_emote(Emote e);
   // The animation step: poses the body from the controller's state and the swing's.
   void _animate(double delta);
@@ -166,9 +225,11 @@ class Player : public eng::CharacterBody {
   eng::MeshInstance* shadow_proxy = nullptr;
   eng::MeshInstance* shadow_blob = nullptr;
   float dirt = 0.0f;
+  std::vector<std::shared_ptr<eng::ShaderMaterial>> dirt_mats;
 
   void _update_contact();
   void set_dirt(float v);
+  void _setup_dirt();
   // Horizontal direction of the sunlight, and whether a light has been found for it.
   glm::vec3 sun_ground() const { return _sun_ground; }
   bool sun_ready() const { return _sun_ready; }
@@ -190,6 +251,10 @@ class Player : public eng::CharacterBody {
   void _log_model_counts() const;
   void _animate_limbs(double delta, float amp, float sw, float cs);
   void _carry_right_arm(double delta, float amp, float sw);
+  // The avatar's bones for this step: the clip (or the procedural posing), then the fingers.
+  void _animate_skeleton(double delta, float amp);
+  void _prepare_avatar(const std::string& path);
+  bool _bake_clip(const std::string& name, float rate);
   // True while an emote is shown through the coming animation step; it holds a swing back.
   bool _emote_holds(double delta) const;
 

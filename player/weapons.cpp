@@ -91,6 +91,13 @@ void Player::_advance_swing(double delta) {
 }
 
 void Player::_pose_swing(double p) {
+  if (avatar_skel) {
+    const float s = float(std::sin(M_PI * p));
+    _pose_bone2("Bip01 R UpperArm", {0, 0, 1}, -1.18f, {1, 0, 0}, swing_angle(p));
+    _pose_bone("Bip01 R Forearm", {1, 0, 0}, -0.35f - 0.85f * s);
+    _pose_bone("Bip01 Spine1", {1, 0, 0}, -0.1f * s);
+    return;
+  }
   if (avatar_body || !arm_r) return;
   arm_r.rot.x = swing_angle(p);
   arm_r.rot.z = -SWING_SIDEWAYS * float(std::sin(M_PI * p));

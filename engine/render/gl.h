@@ -13,6 +13,7 @@ enum VertexSlot : GLuint {
   SLOT_UV2 = 5,
   SLOT_INSTANCE_XFORM = 6,  // four columns: 6, 7, 8, 9
   SLOT_INSTANCE_COLOR = 10,
+  SLOT_BONES = 11,  // then the weights at 12
 };
 
 // Interleaved vertex: position, normal, tangent, colour, uv, uv2.

@@ -74,6 +74,8 @@ void check_surface(const MeshArrays& a) {
   check_attribute(a.tangents, n, "tangents");
   check_attribute(a.uvs, n, "uvs");
   check_attribute(a.uv2s, n, "uv2s");
+  check_attribute(a.bone_indices, n, "bone indices");
+  check_attribute(a.bone_weights, n, "bone weights");
   JZ_CHECK(a.index_count() % 3 == 0, "a surface of ", a.index_count(), " indices is not whole triangles");
   for (uint32_t i : a.indices) JZ_CHECK(i < n, "a surface index ", i, " points past its ", n, " vertices");
 }
@@ -176,6 +178,14 @@ MeshGpu::MeshGpu(const MeshArrays& a) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, a.indices.size() * sizeof(uint32_t), a.indices.data(),
                  GL_STATIC_DRAW);
   }
+  if (a.skinned()) {
+    std::vector<glm::vec4> skin;
+    skin.reserve(2 * n);
+    for (size_t i = 0; i < n; ++i) skin.insert(skin.end(), {a.bone_indices[i], a.bone_weights[i]});
+    glGenBuffers(1, &skin_vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, skin_vbo);
+    glBufferData(GL_ARRAY_BUFFER, skin.size() * sizeof(glm::vec4), skin.data(), GL_STATIC_DRAW);
+  }
   count = static_cast<int>(a.index_count());
   vertices = static_cast<int>(n);
   charge = MemoryCharge(MemKind::MeshBuffers, v.size() * sizeof(float) + a.indices.size() * sizeof(uint32_t));
@@ -199,6 +209,14 @@ unsigned MeshGpu::make_vao(unsigned instance_buffer) const {
     glVertexAttribPointer(at.slot, at.size, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(static_cast<uintptr_t>(at.offset * sizeof(float))));
   }
+  if (skin_vbo) {
+    glBindBuffer(GL_ARRAY_BUFFER, skin_vbo);
+    for (GLuint c = 0; c < 2; ++c) {
+      glEnableVertexAttribArray(SLOT_BONES + c);
+      glVertexAttribPointer(SLOT_BONES + c, 4, GL_FLOAT, GL_FALSE, 2 * sizeof(glm::vec4),
+                            reinterpret_cast<const void*>(static_cast<uintptr_t>(c * sizeof(glm::vec4))));
+    }
+  }
   if (instance_buffer) {
     glBindBuffer(GL_ARRAY_BUFFER, instance_buffer);
     const GLsizei istride = INSTANCE_FLOATS * sizeof(float);
@@ -218,6 +236,7 @@ MeshGpu::~MeshGpu() {
   if (!gl_available()) return;
   glDeleteVertexArrays(1, &vao);
   glDeleteBuffers(1, &vbo);
+  if (skin_vbo) glDeleteBuffers(1, &skin_vbo);
   if (ibo) glDeleteBuffers(1, &ibo);
 }
 

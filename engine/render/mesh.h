@@ -38,10 +38,13 @@ struct MeshArrays {
   std::vector<glm::vec4> colors;    // linear, or sRGB when the material says so
   std::vector<glm::vec4> tangents;  // xyz + w sign of the bitangent
   std::vector<glm::vec2> uvs, uv2s;
+  // Skinned surfaces: four skeleton bone numbers per vertex and their weights.
+  std::vector<glm::vec4> bone_indices, bone_weights;
   std::vector<uint32_t> indices;  // empty: non-indexed triangle list
 
   size_t vertex_count() const { return positions.size(); }
   size_t index_count() const { return indices.empty() ? positions.size() : indices.size(); }
+  bool skinned() const { return !bone_indices.empty() && bone_weights.size() == bone_indices.size(); }
 };
 
 // Fills tangents from positions, normals and uvs (per-vertex, Gram-Schmidt, w = handedness);

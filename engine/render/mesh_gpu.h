@@ -15,7 +15,8 @@ struct MeshGpu {
   unsigned make_vao(unsigned instance_buffer) const;
 
   unsigned vbo = 0, ibo = 0, vao = 0;
-  int count = 0;  // indices (or vertices when not indexed) to draw
+  unsigned skin_vbo = 0;  // bone numbers and weights, interleaved; 0 for unskinned surfaces
+  int count = 0;          // indices (or vertices when not indexed) to draw
   int vertices = 0;
   MemoryCharge charge;  // bytes of the uploaded buffers
 };

@@ -3,6 +3,7 @@
 // and the environment (sky, ambient light, depth fog).
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/render/mesh.h"
@@ -22,6 +23,10 @@ class MeshInstance : public Object3D {
   std::shared_ptr<Mesh> mesh;
   std::shared_ptr<Material> material_override;  // replaces every surface's material
   ShadowCasting cast_shadow = ShadowCasting::On;
+  // Culling: a fixed box in the instance's own space in place of the mesh's bounds, grown on
+  // every side by the margin. Skinned surfaces follow the nearest Skeleton3D above.
+  std::optional<AABB> custom_aabb;
+  float extra_cull_margin = 0.0f;
 };
 
 struct MultiMeshGpu;  // instance buffer, owned by the multimesh

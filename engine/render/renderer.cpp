@@ -11,6 +11,7 @@
 #include "engine/render/mesh_gpu.h"
 #include "engine/render/nodes.h"
 #include "engine/render/shader_program.h"
+#include "engine/render/skeleton_node.h"
 #include "engine/render/texture.h"
 #include "engine/scene/scene_tree.h"
 
@@ -80,6 +81,7 @@ struct DrawItem {
   const Mesh* mesh;
   size_t surface;
   const MultiMesh* multimesh;
+  const Skeleton3D* skeleton;  // skinned surfaces only
   int instances;
   const Material* material;
   Shader* shader;
@@ -396,15 +398,19 @@ struct Scene {
   const Environment* env = nullptr;
   std::vector<PointLight*> points;
   std::vector<Object3D*> drawables;
+  std::vector<const Skeleton3D*> skeletons;  // per drawable: the nearest skeleton above it
 };
 
 // Visible nodes only: a hidden node hides its whole subtree.
-void gather(Node* n, Scene& sc) {
+void gather(Node* n, Scene& sc, const Skeleton3D* skel = nullptr) {
   if (!n->visible) return;
+  if (auto* sk = dynamic_cast<Skeleton3D*>(n)) skel = sk;
   if (auto* mi = dynamic_cast<MeshInstance*>(n)) {
     sc.drawables.push_back(mi);
+    sc.skeletons.push_back(skel);
   } else if (auto* mmi = dynamic_cast<MultiMeshInstance*>(n)) {
     sc.drawables.push_back(mmi);
+    sc.skeletons.push_back(nullptr);
   } else if (auto* cam = dynamic_cast<Camera*>(n)) {
     if (!sc.camera) sc.camera = cam;
   } else if (auto* dl = dynamic_cast<DirectionalLight*>(n)) {
@@ -414,7 +420,7 @@ void gather(Node* n, Scene& sc) {
   } else if (auto* eh = dynamic_cast<EnvironmentHolder*>(n)) {
     if (!sc.env && eh->environment) sc.env = eh->environment.get();
   }
-  for (const auto& c : n->children()) gather(c.get(), sc);
+  for (const auto& c : n->children()) gather(c.get(), sc, skel);
 }
 
 // Settings the renderer does not draw say so once.
@@ -575,7 +581,8 @@ void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
   // Draw items, one per surface of every drawable.
   s.items.clear();
   int node_index = 0;
-  for (Object3D* obj : sc.drawables) {
+  for (size_t d = 0; d < sc.drawables.size(); ++d) {
+    Object3D* obj = sc.drawables[d];
     const Mesh* mesh = nullptr;
     const MultiMesh* mm = nullptr;
     const Material* override_mat = nullptr;
@@ -585,7 +592,11 @@ void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
       mesh = mi->mesh.get();
       override_mat = mi->material_override.get();
       casting = mi->cast_shadow;
-      if (mesh) local = mesh->aabb();
+      if (mesh) local = mi->custom_aabb ? *mi->custom_aabb : mesh->aabb();
+      if (local.valid() && mi->extra_cull_margin > 0.0f) {
+        local.min -= glm::vec3(mi->extra_cull_margin);
+        local.max += glm::vec3(mi->extra_cull_margin);
+      }
     } else if (auto* mmi = dynamic_cast<MultiMeshInstance*>(obj)) {
       mm = mmi->multimesh.get();
       if (!mm || !mm->mesh || mm->visible_instance_count() == 0) continue;
@@ -627,6 +638,8 @@ void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
       item.surface = surf;
       item.material = m;
       item.shader = shader_of(*m);
+      item.skeleton = sc.skeletons[d] && mesh->surface_arrays(surf).skinned() ? sc.skeletons[d] : nullptr;
+      if (item.skeleton) item.skeleton->gpu_joints();  // once per pose change, before any draw
       item.shadow = shadow && m->cast_shadows && !m->is_transparent();
       s.items.push_back(item);
     }
@@ -733,12 +746,16 @@ bool Renderer::draw_item(const DrawItem& it, bool color_pass) {
                     : (shader->uses_discard() || m.transparency == Material::Transparency::AlphaScissor)
                         ? RenderPass::DepthCutout
                         : RenderPass::Depth;
-  ShaderProgram* p = program_for(*shader, pass, it.multimesh != nullptr);
+  const VertexKind kind = it.multimesh  ? VertexKind::Instanced
+                          : it.skeleton ? VertexKind::Skinned
+                                        : VertexKind::Plain;
+  ShaderProgram* p = program_for(*shader, pass, kind);
   if (!p) {
     shader = fallback_shader().get();
-    p = program_for(*shader, color_pass ? RenderPass::Color : RenderPass::Depth, it.multimesh != nullptr);
+    p = program_for(*shader, color_pass ? RenderPass::Color : RenderPass::Depth, kind);
     if (!p) return false;
   }
+  if (it.skeleton) glBindBufferBase(GL_UNIFORM_BUFFER, JOINT_BLOCK_BINDING, it.skeleton->gpu_joints());
   if (s.program != p->id) {
     glUseProgram(p->id);
     s.program = p->id;

@@ -1,6 +1,9 @@
 #include "engine/render/shader_program.h"
 
+#include <string>
+
 #include "engine/core/log.h"
+#include "engine/render/skeleton_node.h"
 
 namespace eng {
 
@@ -108,9 +111,11 @@ GLuint compile_stage(const std::string& name, GLenum type, const std::string& sr
   return sh;
 }
 
-bool build(Shader& s, RenderPass pass, bool instanced, ShaderProgram& prog) {
+bool build(Shader& s, RenderPass pass, VertexKind kind, ShaderProgram& prog) {
   std::string defines;
-  if (instanced) defines += "#define ENG_INSTANCED\n";
+  if (kind == VertexKind::Instanced) defines += "#define ENG_INSTANCED\n";
+  if (kind == VertexKind::Skinned)
+    defines += "#define ENG_SKINNED\n#define ENG_MAX_JOINTS " + std::to_string(MAX_SKIN_JOINTS) + "\n";
   if (pass == RenderPass::Color) defines += "#define ENG_COLOR_PASS\n#define ENG_RUN_FRAGMENT\n";
   if (pass == RenderPass::DepthCutout) defines += "#define ENG_RUN_FRAGMENT\n";
   if (s.parsed().writes_normal_map) defines += "#define ENG_NORMAL_MAP\n";
@@ -125,6 +130,8 @@ bool build(Shader& s, RenderPass pass, bool instanced, ShaderProgram& prog) {
   prog.id = id;
   for (int i = 0; i < U_COUNT; ++i) prog.loc[i] = glGetUniformLocation(id, ENGINE_UNIFORM_NAMES[i]);
   glUseProgram(id);
+  GLuint joints = glGetUniformBlockIndex(id, "EngJoints");
+  if (joints != GL_INVALID_INDEX) glUniformBlockBinding(id, joints, JOINT_BLOCK_BINDING);
   if (prog.loc[U_SHADOW_MAP] >= 0) glUniform1i(prog.loc[U_SHADOW_MAP], UNIT_SHADOW);
   if (prog.loc[U_SKY] >= 0) glUniform1i(prog.loc[U_SKY], UNIT_SKY);
   int unit = UNIT_FIRST_USER;
@@ -173,12 +180,12 @@ GLuint link_program(const std::string& name, const std::string& vertex, const st
   return prog;
 }
 
-void compile_programs(Shader& shader) { program_for(shader, RenderPass::Color, false); }
+void compile_programs(Shader& shader) { program_for(shader, RenderPass::Color, VertexKind::Plain); }
 
-ShaderProgram* program_for(Shader& shader, RenderPass pass, bool instanced) {
+ShaderProgram* program_for(Shader& shader, RenderPass pass, VertexKind kind) {
   if (!shader.ok()) return nullptr;
-  ShaderProgram& p = shader.programs().programs[int(pass)][instanced];
-  if (!p.id && !build(shader, pass, instanced, p)) {
+  ShaderProgram& p = shader.programs().programs[int(pass)][int(kind)];
+  if (!p.id && !build(shader, pass, kind, p)) {
     shader.mark_failed();
     return nullptr;
   }

@@ -65,15 +65,18 @@ struct ShaderProgram {
   const void* material = nullptr;  // material whose values are loaded
 };
 
+// Vertex input of a program: plain, per-instance transforms, or skinned by joint matrices.
+enum class VertexKind { Plain = 0, Instanced = 1, Skinned = 2 };
+
 struct ShaderProgramSet {
-  ShaderProgram programs[3][2];  // [pass][instanced], built on first use
+  ShaderProgram programs[3][3];  // [pass][vertex kind], built on first use
 };
 
 // Compiles the main variant at once so errors show early; on failure logs
 // "SHADER <name> compile_failed ..." with the info log and marks the shader failed.
 void compile_programs(Shader& shader);
 // The variant, compiling on first use; null when the shader failed.
-ShaderProgram* program_for(Shader& shader, RenderPass pass, bool instanced);
+ShaderProgram* program_for(Shader& shader, RenderPass pass, VertexKind kind);
 
 // GLSL helpers shared by every program (sRGB conversions, colour-texture reads).
 const char* common_glsl();

@@ -149,6 +149,7 @@ std::shared_ptr<Texture> load_texture(const std::string& path, TextureFlags flag
     return nullptr;
   }
   auto tex = Texture::from_image(*img, flags);
+  tex->path = path;
   cache[key] = tex;
   return tex;
 }

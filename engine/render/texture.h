@@ -27,6 +27,9 @@ class Texture {
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
 
+  // Where the picture came from (a project path, or a model file's picture name); may be empty.
+  std::string path;
+
   int width() const { return width_; }
   int height() const { return height_; }
   bool has_alpha() const { return has_alpha_; }

@@ -103,9 +103,9 @@ TEST(GltfBodies, BonesWeightsTexturesAndHeight) {
 
     // Head and body pictures (JPEG, no alpha) and one hair surface whose picture has alpha.
     const std::string n(name);
-    const eng::GltfSurface* head_s = surface_with_picture(mesh, n + "_head");
-    const eng::GltfSurface* body_s = surface_with_picture(mesh, n + "_body");
-    const eng::GltfSurface* hair_s = surface_with_picture(mesh, n + "_hair_opacity");
+    const eng::GltfSurface* head_s = surface_with_picture(mesh, n + "_head.jpg");
+    const eng::GltfSurface* body_s = surface_with_picture(mesh, n + "_body.jpg");
+    const eng::GltfSurface* hair_s = surface_with_picture(mesh, n + "_hair_opacity.png");
     ASSERT_TRUE(head_s && body_s && hair_s);
     for (const eng::GltfSurface* s : {head_s, body_s}) {
       ASSERT_TRUE(s->base_color_image);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "diagnostics/mode_table.h"
+#include "diagnostics/modes_avatar.h"
 
 namespace {
 

@@ -15,11 +15,14 @@
 
 namespace jz::test {
 
+enum class Body { procedural, avatar };
+
 struct PlayerRig : GameScene {
   Player* player = nullptr;
 
-  PlayerRig() {
+  explicit PlayerRig(Body body = Body::procedural) {
     player = scene->add(std::make_unique<Player>());
+    if (body == Body::procedural) player->show_procedural_body();
     player->world = world;
     build_chunks_around(world->start_xz.x, world->start_xz.y);
   }

@@ -148,7 +148,9 @@ struct Body {
       rings.push_back({vec3(0, r.y * s, 0.005f * s), A, B, r.rz * s * look.girth,
                        r.rx * s * look.girth * wide, v, mix(r.j0, r.j1, r.w)});
     }
+    const size_t first = m.pos.size();
     loft(m, body_idx, rings, 20, UV_TORSO);
+    shoulder_weights(first);
     // Neck up into the head.
     std::vector<Ring> neck;
     for (int i = 0; i < 3; ++i) {
@@ -157,6 +159,23 @@ struct Body {
                       mix("Bip01 Neck", "Bip01 Head", i / 2.0f)});
     }
     loft(m, body_idx, neck, 12, UV_NECK, false);
+  }
+
+  // The outer shoulder of the trunk follows its upper arm in part, so a lowered arm rounds
+  // the shoulder instead of leaving the shirt's corner standing up as a peak.
+  void shoulder_weights(size_t first) {
+    const float inner = 0.09f * s, outer = 0.175f * s * look.girth * look.shoulders;
+    for (size_t v = first; v < m.pos.size(); ++v) {
+      const vec3 p = m.pos[v];
+      if (p.y < 1.3f * s || p.y > 1.47f * s || std::fabs(p.x) < inner) continue;
+      const float across = std::clamp((std::fabs(p.x) - inner) / std::max(1e-4f, outer - inner), 0.0f, 1.0f);
+      const float up = std::clamp((p.y - 1.3f * s) / (0.1f * s), 0.0f, 1.0f);
+      const float w = 0.55f * across * across * (3 - 2 * across) * up;
+      if (w <= 0.0f) continue;
+      m.weights[v] *= 1.0f - w;
+      m.joints[v][2] = static_cast<uint16_t>(bone(p.x > 0 ? "Bip01 L UpperArm" : "Bip01 R UpperArm"));
+      m.weights[v][2] = w;
+    }
   }
 
   void head() {
@@ -507,9 +526,9 @@ bool make_body(std::string_view name, const std::string& path) {
   GlbBuilder g;
   tinygltf::Model& m = g.model();
   std::string n(name);
-  int head_tex = g.add_texture(paint_head(*look, false).encode_jpg(), "image/jpeg", n + "_head");
-  int body_tex = g.add_texture(paint_body(*look, false).encode_jpg(), "image/jpeg", n + "_body");
-  int hair_tex = g.add_texture(paint_hair(*look).encode_png(), "image/png", n + "_hair_opacity");
+  int head_tex = g.add_texture(paint_head(*look, false).encode_jpg(), "image/jpeg", n + "_head.jpg");
+  int body_tex = g.add_texture(paint_body(*look, false).encode_jpg(), "image/jpeg", n + "_body.jpg");
+  int hair_tex = g.add_texture(paint_hair(*look).encode_png(), "image/png", n + "_hair_opacity.png");
   int head_mat = add_material(g, n + "_head", head_tex, false);
   int body_mat = add_material(g, n + "_body", body_tex, false);
   int hair_mat = add_material(g, n + "_hair_opacity", hair_tex, true);
