@@ -2,11 +2,11 @@
 
 #include <array>
 
+#include "diagnostics/modes_avatar.h"
 #include "diagnostics/modes_lobby.h"
 #include "diagnostics/modes_models.h"
 #include "diagnostics/modes_sound.h"
 #include "diagnostics/modes_studies.h"
-#include "diagnostics/modes_avatar.h"
 
 namespace jz {
 

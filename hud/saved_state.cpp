@@ -1,7 +1,7 @@
 #include "hud/saved_state.h"
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 

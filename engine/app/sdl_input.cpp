@@ -114,10 +114,10 @@ std::vector<InputEvent> SdlInput::translate(const SDL_Event& e, int window_w, in
     case SDL_CONTROLLERAXISMOTION:
       return {pad_axis_event(e.caxis.axis, axis_value(e.caxis.value))};
     case SDL_WINDOWEVENT:
-      if (e.window.event != SDL_WINDOWEVENT_FOCUS_LOST) return std::nullopt;
-      return InputEvent{.type = InputEvent::Type::FocusLost};
+      if (e.window.event != SDL_WINDOWEVENT_FOCUS_LOST) return {};
+      return {InputEvent{.type = InputEvent::Type::FocusLost}};
     case SDL_APP_WILLENTERBACKGROUND:
-      return InputEvent{.type = InputEvent::Type::FocusLost};
+      return {InputEvent{.type = InputEvent::Type::FocusLost}};
     default:
       return {};
   }
