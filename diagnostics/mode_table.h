@@ -1,6 +1,6 @@
 #pragma once
-// The capture modes, declared once: the flags that attach the harness, the order in which the
-// first present flag picks the mode, and the modes not built yet all come from this table.
+// The capture modes, declared once: the flags that attach the harness and the order in which the
+// first present flag picks the mode both come from this table.
 #include <span>
 #include <string_view>
 
@@ -12,7 +12,7 @@ namespace jz {
 struct Mode {
   std::string_view flag;       // the harness flag that selects the mode
   std::string_view name;       // "run", "run_jump", ...; printed when the mode starts
-  ModeFn run = nullptr;        // null while the mode is not built
+  ModeFn run = nullptr;        // the mode itself; every entry of the table has one
   std::string_view with = {};  // a flag that must also be present for this entry (--hudfont)
   bool limp = false;           // the 30-frame gait with a limp (--limp30)
 };

@@ -433,9 +433,23 @@ eng::Task<> run_verify(Shots& s) {
   co_await s._w(1.5);
   eng::log("VERIFY frame=close ", camera_text(p));
   co_await s.shot("v5_close");
-  // The lobby and back is the last step; this build has no lobby scene to change to.
-  eng::log("VERIFY cannot change to the lobby scene: no lobby scene is built; v4_lobby not taken");
-  s.end(3);
+  // Back to the lobby, which passes straight on to a new game scene (the flag is present); its
+  // harness finds the mark and stays idle. From here on the old scene and this harness are gone,
+  // so the rest touches only the tree.
+  std::unique_ptr<eng::Node> lobby = make_lobby();
+  if (!lobby) {
+    s.end_missing("VERIFY no lobby scene to change to");
+    co_return;
+  }
+  eng::SceneTree* tree = s.tree();
+  const std::string dir = s.shot_dir;
+  tree->change_scene(std::move(lobby));
+  co_await eng::wait(3.0);
+  const eng::Image lobby_frame = co_await capture_frame(dir, "v4_lobby");
+  eng::log("VERIFY scene_after=", tree->current_scene() ? tree->current_scene()->name() : std::string("none"),
+           " captured=", eng::boolword(!lobby_frame.empty()));
+  eng::log("VERIFY_DONE");
+  tree->quit(0);
 }
 
 }  // namespace jz

@@ -6,6 +6,7 @@
 #include "diagnostics/mode_table.h"
 #include "diagnostics/world_search.h"
 #include "engine/app/app.h"
+#include "engine/core/check.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/memory.h"
@@ -19,7 +20,6 @@
 namespace jz {
 
 namespace {
-constexpr int MODE_NOT_BUILT_EXIT = 3;
 constexpr int MISSING_PART_EXIT = 1;
 constexpr int TELEPORT_RETRIES = 6;
 constexpr int SETTLE_TRIES = 50;
@@ -48,11 +48,7 @@ void Shots::ready() {
 
 void Shots::start_mode() {
   const Mode& mode = choose_mode(args());
-  if (!mode.run) {
-    eng::log("MODE_NOT_BUILT ", mode.flag);
-    end(MODE_NOT_BUILT_EXIT);
-    return;
-  }
+  JZ_CHECK(mode.run != nullptr, "every mode of the table has its function: ", mode.flag);
   int attached = 0;
   if (main)
     for (const auto& c : main->children()) attached += dynamic_cast<Shots*>(c.get()) != nullptr;
@@ -95,26 +91,32 @@ eng::Task<Cast> Shots::open(std::string_view tag, Needs needs, double wait_s) {
 
 eng::Task<> Shots::_w(double seconds) { co_await eng::wait(seconds); }
 
-eng::Task<> Shots::shot(std::string name) {
+eng::Task<eng::Image> capture_frame(std::string dir, std::string name) {
   eng::App* app = eng::App::instance();
   if (!app) {
     eng::log("SHOT_FAILED ", name, " no_window");
-    co_return;
+    co_return eng::Image();
   }
   app->request_capture();
   co_await eng::frame_drawn();
   eng::Image img = app->take_capture();
-  std::string path = shot_dir + "/" + name + ".png";
   if (img.empty()) {
     eng::log("SHOT_FAILED ", name, " no_frame");
-  } else {
-    img.flip_y();
-    // A missing folder would lose every capture, so it is made, and a failed save is said.
-    if (!eng::ensure_dir(shot_dir) || !img.converted(eng::Image::Format::RGB8).save_png(path)) {
-      eng::log("SHOT_FAILED ", path);
-      co_return;
-    }
+    co_return img;
   }
+  img.flip_y();
+  // A missing folder would lose every capture, so it is made, and a failed save is said.
+  const std::string path = dir + "/" + name + ".png";
+  if (!eng::ensure_dir(dir) || !img.converted(eng::Image::Format::RGB8).save_png(path)) {
+    eng::log("SHOT_FAILED ", path);
+    co_return eng::Image();
+  }
+  co_return img;
+}
+
+eng::Task<> Shots::shot(std::string name) {
+  eng::Image img = co_await capture_frame(shot_dir, name);
+  if (img.empty()) co_return;
   last_shot_ = std::move(img);
   Player* p = player();
   World* w = world();
@@ -123,6 +125,14 @@ eng::Task<> Shots::shot(std::string name) {
   eng::log("SHOT ", name, " player_y=", eng::fixed(py, 2), " ground=", eng::fixed(ground, 2),
            " floor=", eng::boolword(p && p->is_on_floor()));
 }
+
+namespace {
+std::function<std::unique_ptr<eng::Node>()> lobby_factory;
+}
+
+void set_lobby_factory(std::function<std::unique_ptr<eng::Node>()> make) { lobby_factory = std::move(make); }
+
+std::unique_ptr<eng::Node> make_lobby() { return lobby_factory ? lobby_factory() : nullptr; }
 
 // The log file and its folder are made when missing; a failed write is said by append_line.
 void Shots::lg(std::string_view text) { eng::append_line(eng::clip_log_path(), text); }

@@ -2,6 +2,7 @@
 // The capture harness: attached by the game root when a harness flag is given, it runs
 // exactly one scripted mode that stages the game, captures frames, prints measurements
 // and ends the program.
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <optional>
@@ -96,6 +97,16 @@ class Shots : public eng::Node {
   void start_mode();
   eng::Image last_shot_;
 };
+
+// Captures the next drawn frame to dir/name.png (rows top to bottom) and hands it back; empty,
+// with a "SHOT_FAILED" line, when no frame came or the file could not be written. Touches no
+// node, so it can run across a scene change.
+eng::Task<eng::Image> capture_frame(std::string dir, std::string name);
+
+// The lobby scene as the program opens on it, for the modes that change back to it; null until
+// the executable sets the factory.
+void set_lobby_factory(std::function<std::unique_ptr<eng::Node>()> make);
+std::unique_ptr<eng::Node> make_lobby();
 
 // Adds the harness, named "Shots", to the game root and links it to the root.
 void attach_shots(Main& root);

@@ -37,5 +37,6 @@ int main(int argc, char** argv) {
   lobby.skip_flags = jz::lobby_skip_flags();
   lobby.start_captures = jz::start_lobby_captures;
   lobby.splash_shot = jz::take_splash_shot;
-  return app.run(std::make_unique<jz::Menu>(args, std::move(lobby)));
+  jz::set_lobby_factory([&args, lobby] { return std::make_unique<jz::Menu>(args, lobby); });
+  return app.run(jz::make_lobby());
 }

@@ -70,9 +70,9 @@ TEST(Dispatch, BuiltModesAreFoundByName) {
   EXPECT_EQ(mode_named("run_nosuchmode"), nullptr);
 }
 
-TEST(Dispatch, EveryFlagAloneChoosesItsOwnEntryBuiltOrNot) {
-  // A mode that is not built is still chosen by its flag, so it can answer with that flag.
+TEST(Dispatch, EveryFlagAloneChoosesItsOwnEntryAndEachHasItsMode) {
   for (const jz::Mode& m : jz::modes()) {
+    EXPECT_NE(m.run, nullptr) << m.flag;
     if (!m.with.empty() || m.limp || m.flag == "--shots") continue;
     const jz::Mode& chosen = jz::choose_mode(eng::Args({std::string(m.flag)}));
     EXPECT_EQ(chosen.flag, m.flag);

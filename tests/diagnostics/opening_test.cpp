@@ -59,11 +59,4 @@ TEST(Opening, AMissingPartIsNamedAfterTheWaitAndTheProgramEndsAsFailed) {
   }
 }
 
-TEST(Opening, AModeNotBuiltEndsAtOnceWithThree) {
-  HarnessRun run = run_harness("--hands", 0.0);
-  EXPECT_NE(run.out.find("MODE_NOT_BUILT --hands\n"), std::string::npos) << run.out;
-  EXPECT_TRUE(run.quit);
-  EXPECT_EQ(run.exit_code, 3);
-}
-
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "tests/support/run_game.h"
@@ -190,10 +191,10 @@ TEST(Catalogue, DistanceReadoutMatchesEveryKnownDistance) {
   EXPECT_TRUE(run.has_line("DISTTEST_DONE"));
 }
 
-TEST(Catalogue, VerifyTakesItsFourViewsAndSaysTheLobbyStepIsMissing) {
+TEST(Catalogue, VerifyTakesItsViewsGoesBackToTheLobbyAndEnds) {
   auto dir = jztest::scratch_dir("verify");
   jztest::GameRun run = jztest::run_game("--verify", dir, 300);
-  EXPECT_EQ(run.exit_code, 3) << run.out;
+  EXPECT_EQ(run.exit_code, 0) << run.out;
   EXPECT_FALSE(run.with_prefix("SURF mesh=").empty()) << run.out;
   EXPECT_GT(field(one(run, "SURF_TOTAL "), "surfaces"), 0.0);
   for (const char* f : {"spawn", "ground", "structure", "close"})
@@ -202,8 +203,12 @@ TEST(Catalogue, VerifyTakesItsFourViewsAndSaysTheLobbyStepIsMissing) {
   std::vector<std::string> shots;
   for (const std::string& l : run.with_prefix("SHOT ")) shots.push_back(l.substr(5, l.find(' ', 5) - 5));
   EXPECT_EQ(shots, (std::vector<std::string>{"v1_spawn", "v2_ground", "v3_structure", "v5_close"}));
-  EXPECT_FALSE(run.with_prefix("VERIFY cannot change to the lobby scene").empty()) << run.out;
-  EXPECT_FALSE(run.has_line("VERIFY_DONE"));
+  // The lobby passed straight on to a new game scene, whose harness stayed idle.
+  EXPECT_NE(one(run, "VERIFY scene_after=").find("scene_after=Main captured=True"), std::string::npos)
+      << run.out;
+  EXPECT_TRUE(std::filesystem::exists(dir / "shots" / "v4_lobby.png"));
+  EXPECT_EQ(run.with_prefix("MODE run_verify").size(), 2u) << "a second harness was attached" << run.out;
+  EXPECT_TRUE(run.has_line("VERIFY_DONE")) << run.out;
 }
 
 TEST(Catalogue, ChopFellsTheNearestTreeByDirectChops) {

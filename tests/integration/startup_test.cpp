@@ -58,14 +58,6 @@ TEST(Startup, AFlagGivenTwiceAttachesOneHarness) {
   EXPECT_EQ(run.with_prefix("MODE "), (std::vector<std::string>{"MODE run_horizon harnesses=1"})) << run.out;
 }
 
-TEST(Startup, AModeNotBuiltSaysSoAndExitsWithThree) {
-  auto dir = scratch_dir("startup_notbuilt");
-  jztest::GameRun run = run_game("--hands", dir, 60);
-  EXPECT_TRUE(run.has_line("MODE_NOT_BUILT --hands")) << run.out;
-  EXPECT_EQ(run.exit_code, 3);
-  for (const std::string& l : run.lines()) EXPECT_EQ(l.find("_DONE"), std::string::npos) << l;
-}
-
 }  // namespace
 
 namespace {
