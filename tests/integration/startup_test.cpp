@@ -62,7 +62,7 @@ TEST(Startup, AFlagGivenTwiceAttachesOneHarness) {
 
 namespace {
 
-TEST(Startup, ADamagedSaveFileIsReadAsMissing) {
+TEST(Startup, ADamagedSaveFileStillStartsTheGame) {
   auto dir = jztest::scratch_dir("startup_damaged_save");
   std::filesystem::create_directories(dir / "data" / "jazira");
   {
