@@ -1,7 +1,9 @@
 // Jazira: opens the window on the lobby, whose start action hands over to the game scene,
 // with the capture harness when a harness flag is on the command line.
 #include <cstdio>
+#include <string>
 
+#include "diagnostics/command_line.h"
 #include "diagnostics/mode_table.h"
 #include "diagnostics/modes_lobby.h"
 #include "diagnostics/shots.h"
@@ -19,6 +21,11 @@ int main(int argc, char** argv) {
   eng::set_app_paths(jz::APP_PATHS);
   eng::set_process_args(eng::Args(argc, argv));
   const eng::Args& args = eng::process_args();
+  if (args.has("--help")) {
+    std::fputs(jz::usage_text().c_str(), stdout);
+    return 0;
+  }
+  for (const std::string& flag : jz::unknown_flags(args)) eng::log("ARGS unknown flag=", flag, " ignored");
   eng::clean_stale_temps(eng::save_file_path());
 
   eng::WindowConfig cfg;
