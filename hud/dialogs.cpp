@@ -108,15 +108,16 @@ void HUD::_price_tag(eng::Panel* row, const std::string& text) {
 
 void HUD::_build_settings() {
   eng::Panel* p = _make_panel("settings", "t_settings", 0, 0);
-  // The sound volume's row waits for the game's sound.
-  eng::Panel* sound = _row(p, 0, "", "s_sound", "soon", "set_sound", 0, [this] { show_toast("soon"); });
-  _price_tag(sound, "-");
+  eng::Panel* sound = _row(p, 0, "", "s_sound", "t_ok", "set_volume", 0, [this] { _cycle_volume(); });
+  _price_tag(sound, "");
+  lbl_volume = static_cast<eng::Label*>(sound->child(sound->child_count() - 1));
   eng::Panel* look = _row(p, 62, "", "s_look", "t_ok", "set_look", 0, [this] { _cycle_look(); });
   _price_tag(look, "");
   lbl_look = static_cast<eng::Label*>(look->child(look->child_count() - 1));
   eng::Panel* fps = _row(p, 124, "", "s_fps", "t_ok", "set_fps", 0, [this] { _toggle_fps(); });
   _price_tag(fps, "");
   lbl_fps_on = static_cast<eng::Label*>(fps->child(fps->child_count() - 1));
+  // y 248 is left free for one more setting.
   _row(p, 186, "", "t_body", "t_body_next", "cast_open", 0, [this] { _open_only("cast"); });
   for (eng::Panel* r : {sound, look, fps}) r->anchor_right = 1.0f;
 }

@@ -56,6 +56,7 @@ inline constexpr float JOY_MARGIN = 28.0f;
 inline constexpr float KNOB_TRAVEL = 0.7f;
 inline constexpr float LOOK_RAD_PER_PX = 0.0035f;  // the look drag at 100 % sensitivity
 inline constexpr std::array<int, 5> LOOK_STEPS = {50, 75, 100, 125, 150};  // sensitivity, percent
+inline constexpr std::array<int, 5> VOLUME_STEPS = {0, 25, 50, 75, 100};   // sound volume, percent
 
 // Saved state: at most one progress write per this many milliseconds.
 inline constexpr int64_t SAVE_COALESCE_MS = 1000;
@@ -177,6 +178,7 @@ class HUD : public eng::UiLayer {
   int look_percent = 100;
   bool show_fps = false;
   eng::Label* lbl_look = nullptr;
+  eng::Label* lbl_volume = nullptr;
   eng::Label* lbl_fps_on = nullptr;
   eng::Label* lbl_fps = nullptr;
   bool holding = false;  // the pause panel holds the game until every dialog is closed
@@ -238,6 +240,8 @@ class HUD : public eng::UiLayer {
   // Escape or the back gesture: closes the open dialog, or with none opens the pause panel.
   void back();
   void _cycle_look();
+  // The next volume step up from the mixer's volume, wrapping to silence after full.
+  void _cycle_volume();
   void _toggle_fps();
   void _save_settings();
   void _show_panel(const std::string& id);

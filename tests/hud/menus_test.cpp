@@ -1,5 +1,6 @@
 // The shop explains itself (prices on every row, the page's tab lit, a crafting tab, toasts
 // clear of the rows), the settings that are kept, and the back key with its pause panel.
+#include "engine/audio/mixer.h"
 #include "engine/scene/scene_tree.h"
 #include "engine/ui/screen.h"
 #include "hud_fixture.h"
@@ -107,6 +108,32 @@ TEST_F(HudTest, LookSensitivityAndTheFrameRateReadoutAreKept) {
   HUD odd;
   EXPECT_EQ(odd.look_percent, 100);
   EXPECT_FALSE(odd.show_fps);
+}
+
+TEST_F(HudTest, TheVolumeRowStepsTheMixerAndIsKept) {
+  {
+    HUD hud;
+    EXPECT_EQ(hud.lbl_volume->text, "100%");
+    hud._close_all();
+    hud._show_panel("settings");
+    eng::Control* b = hud._zone_node("set_volume");
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->is_visible_in_tree());
+    hud._press(b->rect().centre(), jz::MOUSE_POINTER);
+    EXPECT_EQ(hud.sound.volume(), 0.0f) << "full wraps to silence";
+    EXPECT_EQ(hud.lbl_volume->text, "0%");
+    hud._cycle_volume();
+    hud._cycle_volume();
+    EXPECT_EQ(hud.lbl_volume->text, "50%");
+    EXPECT_FLOAT_EQ(eng::mixer().volume, 0.5f);
+  }
+  HUD again;
+  EXPECT_EQ(again.lbl_volume->text, "50%");
+  write_save_text("[settings]\nvolume=0.6\n");
+  HUD between;
+  EXPECT_EQ(between.lbl_volume->text, "60%");
+  between._cycle_volume();
+  EXPECT_EQ(between.lbl_volume->text, "75%") << "a volume between steps goes to the next one up";
 }
 
 TEST_F(HudTest, BackClosesTheOpenDialogOrOpensThePausePanelThatHoldsTheGame) {
