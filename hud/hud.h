@@ -43,6 +43,7 @@ inline constexpr float TOAST_PLAY_AT = 0.115f;   // toast top, as a part of the 
 inline constexpr float TOAST_DIALOG_AT = 0.84f;  // below the rows of any dialog
 inline constexpr float ROW_LABEL_RIGHT = -130.0f;
 inline constexpr float PRICE_W = 84.0f;
+inline constexpr float SETTINGS_TOP = 64.0f;  // the settings rows start below the title bar
 inline constexpr const char* HUD_FONT_PATH = "ui/IBMPlexSansArabic-Bold.ttf";
 
 // Touch input.
@@ -207,7 +208,9 @@ class HUD : public eng::UiLayer {
   static const std::map<std::string, int> tool_price;
   std::map<std::string, eng::Control*> shop_pages;
   std::map<std::string, eng::Panel*> shop_tabs;
-  std::string shop_tab;  // the page shown
+  std::string shop_tab;              // the page shown
+  eng::Label* shop_money = nullptr;  // the money and wood, shown in the shop's title bar
+  eng::Label* shop_wood = nullptr;
 
   // Skins and bodies.
   std::array<bool, SKIN_COUNT> skins_owned = {true, false, false, false, false, false};
@@ -317,6 +320,7 @@ class HUD : public eng::UiLayer {
   void _build_stats();
   void _build_dialogs();
   void _build_shop();
+  void _build_shop_purse(eng::Panel* shop);
   void _build_settings();
   void _build_pause();
   void _build_map();
@@ -341,6 +345,7 @@ class HUD : public eng::UiLayer {
   void _update_biome();
   void _update_distance();
   void _update_toast(double dt);
+  void _place_toast();
   void _update_target_marks(double dt);
   // Screen point of a world point and its depth in front of the camera (<= 0: behind).
   glm::vec3 _screen_of(glm::vec3 p) const;

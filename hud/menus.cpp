@@ -66,9 +66,8 @@ void HUD::_save_settings() {
 }
 
 void HUD::_load_settings() {
-  lbl_fps = _label(root, "");
-  _place(lbl_fps, 0.5f, 0, 0.5f, 0, -80, 214, 80, 246);
-  lbl_fps->h_align = eng::Align::Centre;
+  lbl_fps = _label(root, "");  // below the distance readout, clear of the toasts and the map
+  _place(lbl_fps, 0, 0, 0, 0, 16, 280, 176, 312);
   lbl_fps->outline_size = 2;
   eng::ConfigFile cfg;
   if (read_save(cfg)) {

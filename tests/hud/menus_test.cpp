@@ -40,6 +40,25 @@ TEST_F(HudTest, EveryShopRowShowsItsPriceOrCost) {
   }
 }
 
+TEST_F(HudTest, TheShopShowsTheMoneyAndWoodItsPillAndSlotsCannot) {
+  write_save_text("[player]\nwood=3\nmoney=40\n");
+  HUD hud;
+  EXPECT_EQ(hud.shop_money->text, "$40") << "read from the save";
+  EXPECT_EQ(hud.shop_wood->text, "3");
+  hud._close_all();
+  hud._show_panel("shop");
+  EXPECT_TRUE(hud.shop_money->is_visible_in_tree());
+  hud._sell_wood();
+  EXPECT_EQ(hud.shop_money->text, "$45");
+  EXPECT_EQ(hud.shop_wood->text, "2");
+  hud._buy("knife");
+  EXPECT_EQ(hud.shop_money->text, "$5");
+  const eng::Rect purse = static_cast<const eng::Control*>(hud.shop_money->parent())->rect();
+  const eng::Rect close = hud._zone_node("close_shop")->rect();
+  EXPECT_LE(purse.end().x, close.position.x) << "left of the close button";
+  EXPECT_LE(purse.end().y, hud._zone_node("tab_weapons")->rect().position.y) << "above the tabs";
+}
+
 TEST_F(HudTest, TheShownPagesTabIsLit) {
   HUD hud;
   for (const char* page : {"weapons", "craft", "animals"}) {
