@@ -85,6 +85,7 @@ void HUD::_load_settings() {
 }
 
 void HUD::_update_fps(double dt) {
+  lbl_fps->visible = show_fps && !dialog_open();  // the rows of a dialog would lie under it
   if (!show_fps) return;
   _fps_t += float(dt);
   ++_fps_frames;

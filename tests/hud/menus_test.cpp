@@ -118,6 +118,18 @@ TEST_F(HudTest, LookSensitivityAndTheFrameRateReadoutAreKept) {
     EXPECT_EQ(hud.lbl_look->text, "150%");
     EXPECT_TRUE(hud.lbl_fps->visible);
   }
+  {
+    eng::SceneTree tree;
+    tree.change_scene(std::make_unique<eng::Node>("Main"));
+    HUD* hud = tree.current_scene()->add(std::make_unique<HUD>());
+    hud->_close_all();
+    for (int i = 0; i < 40; ++i) tree.step(0.016);
+    EXPECT_TRUE(hud->lbl_fps->visible);
+    EXPECT_NE(hud->lbl_fps->text.find("FPS"), std::string::npos) << hud->lbl_fps->text;
+    hud->_show_panel("shop");
+    tree.step(0.016);
+    EXPECT_FALSE(hud->lbl_fps->visible) << "not over the shop's rows";
+  }
   HUD again;
   EXPECT_EQ(again.look_percent, 150);
   EXPECT_TRUE(again.show_fps);
