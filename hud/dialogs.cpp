@@ -59,6 +59,7 @@ void HUD::_build_shop() {
     shop_tabs[page] = tab;
   }
   for (const TabDef& t : SHOP_TABS) shop_pages[t.page] = _group(shop);
+  _build_shop_purse(shop);
 
   eng::Control* weapons = shop_pages["weapons"];
   for (const WeaponRow& r : WEAPON_ROWS) {
@@ -95,6 +96,21 @@ void HUD::_build_shop() {
   _show_tab("weapons");
 }
 
+// What the player has to spend, at the top right of the shop beside its close button (the
+// money pill and the slots lie under the shop).
+void HUD::_build_shop_purse(eng::Panel* shop) {
+  eng::Control* purse = shop->add(std::make_unique<eng::Control>());
+  purse->mouse_filter = eng::Control::MouseFilter::Ignore;
+  _place(purse, 1, 0, 1, 0, -292, 8, -64, 46);
+  _place(_img(purse, "ic_coin"), 0, 0, 0, 1, 0, 2, 34, -2);
+  shop_money = _label(purse, "$0");
+  _place(shop_money, 0, 0, 0, 1, 38, 0, 128, 0);
+  shop_money->color = {1.0f, 0.9f, 0.45f, 1.0f};
+  _place(_img(purse, "wood"), 0, 0, 0, 1, 136, 2, 170, -2);
+  shop_wood = _label(purse, "0");
+  _place(shop_wood, 0, 0, 1, 1, 174, 0, 0, 0);
+}
+
 // A price (or cost) beside a row's button, the row's label making room for it.
 void HUD::_price_tag(eng::Panel* row, const std::string& text) {
   for (const auto& c : row->children())
@@ -108,17 +124,21 @@ void HUD::_price_tag(eng::Panel* row, const std::string& text) {
 
 void HUD::_build_settings() {
   eng::Panel* p = _make_panel("settings", "t_settings", 0, 0);
-  // The sound volume's row waits for the game's sound.
-  eng::Panel* sound = _row(p, 0, "", "s_sound", "soon", "set_sound", 0, [this] { show_toast("soon"); });
-  _price_tag(sound, "-");
-  eng::Panel* look = _row(p, 62, "", "s_look", "t_ok", "set_look", 0, [this] { _cycle_look(); });
+  eng::Control* g = _group(p);  // below the title bar and its buttons
+  g->offset_top = SETTINGS_TOP;
+  eng::Panel* sound = _row(g, 0, "", "s_sound", "t_ok", "set_volume", 0, [this] { _cycle_volume(); });
+  _price_tag(sound, "");
+  lbl_volume = static_cast<eng::Label*>(sound->child(sound->child_count() - 1));
+  eng::Panel* look = _row(g, 62, "", "s_look", "t_ok", "set_look", 0, [this] { _cycle_look(); });
   _price_tag(look, "");
   lbl_look = static_cast<eng::Label*>(look->child(look->child_count() - 1));
-  eng::Panel* fps = _row(p, 124, "", "s_fps", "t_ok", "set_fps", 0, [this] { _toggle_fps(); });
+  eng::Panel* fps = _row(g, 124, "", "s_fps", "t_ok", "set_fps", 0, [this] { _toggle_fps(); });
   _price_tag(fps, "");
   lbl_fps_on = static_cast<eng::Label*>(fps->child(fps->child_count() - 1));
-  _row(p, 186, "", "t_body", "t_body_next", "cast_open", 0, [this] { _open_only("cast"); });
-  for (eng::Panel* r : {sound, look, fps}) r->anchor_right = 1.0f;
+  // y 248 is left free for one more setting.
+  eng::Panel* body =
+      _row(g, 186, "", "t_body", "t_body_next", "cast_open", 0, [this] { _open_only("cast"); });
+  for (eng::Panel* r : {sound, look, fps, body}) r->anchor_right = 1.0f;
 }
 
 void HUD::_build_pause() {

@@ -43,6 +43,7 @@ inline constexpr float TOAST_PLAY_AT = 0.115f;   // toast top, as a part of the 
 inline constexpr float TOAST_DIALOG_AT = 0.84f;  // below the rows of any dialog
 inline constexpr float ROW_LABEL_RIGHT = -130.0f;
 inline constexpr float PRICE_W = 84.0f;
+inline constexpr float SETTINGS_TOP = 64.0f;  // the settings rows start below the title bar
 inline constexpr const char* HUD_FONT_PATH = "ui/IBMPlexSansArabic-Bold.ttf";
 
 // Touch input.
@@ -56,6 +57,7 @@ inline constexpr float JOY_MARGIN = 28.0f;
 inline constexpr float KNOB_TRAVEL = 0.7f;
 inline constexpr float LOOK_RAD_PER_PX = 0.0035f;  // the look drag at 100 % sensitivity
 inline constexpr std::array<int, 5> LOOK_STEPS = {50, 75, 100, 125, 150};  // sensitivity, percent
+inline constexpr std::array<int, 5> VOLUME_STEPS = {0, 25, 50, 75, 100};   // sound volume, percent
 
 // Saved state: at most one progress write per this many milliseconds.
 inline constexpr int64_t SAVE_COALESCE_MS = 1000;
@@ -177,6 +179,7 @@ class HUD : public eng::UiLayer {
   int look_percent = 100;
   bool show_fps = false;
   eng::Label* lbl_look = nullptr;
+  eng::Label* lbl_volume = nullptr;
   eng::Label* lbl_fps_on = nullptr;
   eng::Label* lbl_fps = nullptr;
   bool holding = false;  // the pause panel holds the game until every dialog is closed
@@ -205,7 +208,9 @@ class HUD : public eng::UiLayer {
   static const std::map<std::string, int> tool_price;
   std::map<std::string, eng::Control*> shop_pages;
   std::map<std::string, eng::Panel*> shop_tabs;
-  std::string shop_tab;  // the page shown
+  std::string shop_tab;              // the page shown
+  eng::Label* shop_money = nullptr;  // the money and wood, shown in the shop's title bar
+  eng::Label* shop_wood = nullptr;
 
   // Skins and bodies.
   std::array<bool, SKIN_COUNT> skins_owned = {true, false, false, false, false, false};
@@ -238,6 +243,8 @@ class HUD : public eng::UiLayer {
   // Escape or the back gesture: closes the open dialog, or with none opens the pause panel.
   void back();
   void _cycle_look();
+  // The next volume step up from the mixer's volume, wrapping to silence after full.
+  void _cycle_volume();
   void _toggle_fps();
   void _save_settings();
   void _show_panel(const std::string& id);
@@ -313,6 +320,7 @@ class HUD : public eng::UiLayer {
   void _build_stats();
   void _build_dialogs();
   void _build_shop();
+  void _build_shop_purse(eng::Panel* shop);
   void _build_settings();
   void _build_pause();
   void _build_map();
@@ -337,6 +345,7 @@ class HUD : public eng::UiLayer {
   void _update_biome();
   void _update_distance();
   void _update_toast(double dt);
+  void _place_toast();
   void _update_target_marks(double dt);
   // Screen point of a world point and its depth in front of the camera (<= 0: behind).
   glm::vec3 _screen_of(glm::vec3 p) const;

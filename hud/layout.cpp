@@ -384,13 +384,17 @@ void HUD::show_toast(const std::string& key) {
   sound.ui("toast");
   std::shared_ptr<eng::Texture> tex = _image(key);
   if (!tex) return;
-  // Over a dialog the toast sits low, below every row; in play near the top.
-  const float at = dialog_open() ? TOAST_DIALOG_AT : TOAST_PLAY_AT;
-  _place(toast_img, 0, at, 1, at, 0, 0, 0, 52);
+  _place_toast();
   toast_img->texture = std::move(tex);
   toast_img->visible = true;
   toast_img->modulate.a = 1.0f;
   toast_t = TOAST_SECONDS;
+}
+
+// Over a dialog the toast sits low, below every row; in play near the top.
+void HUD::_place_toast() {
+  const float at = dialog_open() ? TOAST_DIALOG_AT : TOAST_PLAY_AT;
+  _place(toast_img, 0, at, 1, at, 0, 0, 0, 52);
 }
 
 void HUD::flash_damage() {
@@ -525,6 +529,7 @@ void HUD::_update_distance() {
 void HUD::_update_toast(double dt) {
   if (toast_t <= 0.0f) return;
   toast_t -= static_cast<float>(dt);
+  _place_toast();  // a dialog closed under the toast sends it back to the top
   toast_img->modulate.a = std::clamp(toast_t, 0.0f, 1.0f);
   if (toast_t <= 0.0f) toast_img->visible = false;
 }

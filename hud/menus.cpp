@@ -1,6 +1,7 @@
-// The settings that are kept (look sensitivity, the frame-rate readout), the back key and
+// The settings that are kept (sound volume, look sensitivity, the frame-rate readout), the back key and
 // the pause panel that holds the game while it, or a dialog opened from it, is up.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/log.h"
@@ -14,6 +15,7 @@ namespace jz {
 namespace {
 constexpr float FPS_WINDOW = 0.5f;
 std::string on_off(bool on) { return on ? "ON" : "OFF"; }
+int volume_percent(float v) { return int(std::lround(v * 100.0f)); }
 }  // namespace
 
 void HUD::back() {
@@ -40,6 +42,15 @@ void HUD::_cycle_look() {
   _save_settings();
 }
 
+void HUD::_cycle_volume() {
+  const int now = volume_percent(sound.volume());
+  auto it = std::upper_bound(VOLUME_STEPS.begin(), VOLUME_STEPS.end(), now);
+  const int next = it == VOLUME_STEPS.end() ? VOLUME_STEPS[0] : *it;
+  sound.set_volume(float(next) / 100.0f);
+  lbl_volume->text = std::to_string(next) + "%";
+  eng::log("SETTINGS volume=", next, "%");
+}
+
 void HUD::_toggle_fps() {
   show_fps = !show_fps;
   lbl_fps_on->text = on_off(show_fps);
@@ -55,9 +66,8 @@ void HUD::_save_settings() {
 }
 
 void HUD::_load_settings() {
-  lbl_fps = _label(root, "");
-  _place(lbl_fps, 0.5f, 0, 0.5f, 0, -80, 214, 80, 246);
-  lbl_fps->h_align = eng::Align::Centre;
+  lbl_fps = _label(root, "");  // below the distance readout, clear of the toasts and the map
+  _place(lbl_fps, 0, 0, 0, 0, 16, 280, 176, 312);
   lbl_fps->outline_size = 2;
   eng::ConfigFile cfg;
   if (read_save(cfg)) {
@@ -69,11 +79,13 @@ void HUD::_load_settings() {
     show_fps = cfg.get_int("settings", "fps", 0) == 1;
   }
   lbl_look->text = std::to_string(look_percent) + "%";
+  lbl_volume->text = std::to_string(volume_percent(sound.volume())) + "%";
   lbl_fps_on->text = on_off(show_fps);
   lbl_fps->visible = show_fps;
 }
 
 void HUD::_update_fps(double dt) {
+  lbl_fps->visible = show_fps && !dialog_open();  // the rows of a dialog would lie under it
   if (!show_fps) return;
   _fps_t += float(dt);
   ++_fps_frames;

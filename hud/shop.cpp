@@ -59,9 +59,13 @@ void HUD::_refresh_slots() {
     slot_counts[i]->text = std::to_string(counts[i]);
   }
   lbl_wood->text = std::to_string(wood);
+  shop_wood->text = lbl_wood->text;
 }
 
-void HUD::_update_money() { lbl_money->text = "$" + std::to_string(money); }
+void HUD::_update_money() {
+  lbl_money->text = "$" + std::to_string(money);
+  shop_money->text = lbl_money->text;
+}
 
 int HUD::_price_of(const std::string& k) const {
   if (auto it = price.find(k); it != price.end()) return it->second;

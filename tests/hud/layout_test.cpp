@@ -146,3 +146,29 @@ TEST_F(HudTest, FlashStartsAt042AndRestarts) {
   hud.tweens.step(0.6);
   EXPECT_FLOAT_EQ(hud.flash->modulate.a, 0.0f);
 }
+
+TEST_F(HudTest, NoTwoButtonsOfAnOpenDialogOverlap) {
+  HUD hud;
+  auto overlap = [](const eng::Rect& a, const eng::Rect& b) {
+    const glm::vec2 lo = glm::max(a.position, b.position), hi = glm::min(a.end(), b.end());
+    return hi.x > lo.x && hi.y > lo.y;
+  };
+  std::vector<std::pair<std::string, std::string>> views;  // a panel and, for the shop, its page
+  for (const auto& [id, p] : hud.panels)
+    if (id != "shop") views.push_back({id, ""});
+  for (const auto& [page, g] : hud.shop_pages) views.push_back({"shop", page});
+  for (const auto& [id, page] : views) {
+    SCOPED_TRACE(id + " " + page);
+    hud._close_all();
+    hud._show_panel(id);
+    if (!page.empty()) hud._show_tab(page);
+    std::vector<const jz::Zone*> shown;
+    for (const jz::Zone& z : hud.zones)
+      if (z.node && z.node->is_visible_in_tree() && z.acts(true)) shown.push_back(&z);
+    EXPECT_GE(shown.size(), 2u);
+    for (size_t i = 0; i < shown.size(); ++i)
+      for (size_t j = i + 1; j < shown.size(); ++j)
+        EXPECT_FALSE(overlap(shown[i]->node->rect(), shown[j]->node->rect()))
+            << shown[i]->id << " over " << shown[j]->id;
+  }
+}

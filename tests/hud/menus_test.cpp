@@ -1,5 +1,6 @@
 // The shop explains itself (prices on every row, the page's tab lit, a crafting tab, toasts
 // clear of the rows), the settings that are kept, and the back key with its pause panel.
+#include "engine/audio/mixer.h"
 #include "engine/scene/scene_tree.h"
 #include "engine/ui/screen.h"
 #include "hud_fixture.h"
@@ -37,6 +38,25 @@ TEST_F(HudTest, EveryShopRowShowsItsPriceOrCost) {
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(texts_in(row), std::vector<std::string>{price});
   }
+}
+
+TEST_F(HudTest, TheShopShowsTheMoneyAndWoodItsPillAndSlotsCannot) {
+  write_save_text("[player]\nwood=3\nmoney=40\n");
+  HUD hud;
+  EXPECT_EQ(hud.shop_money->text, "$40") << "read from the save";
+  EXPECT_EQ(hud.shop_wood->text, "3");
+  hud._close_all();
+  hud._show_panel("shop");
+  EXPECT_TRUE(hud.shop_money->is_visible_in_tree());
+  hud._sell_wood();
+  EXPECT_EQ(hud.shop_money->text, "$45");
+  EXPECT_EQ(hud.shop_wood->text, "2");
+  hud._buy("knife");
+  EXPECT_EQ(hud.shop_money->text, "$5");
+  const eng::Rect purse = static_cast<const eng::Control*>(hud.shop_money->parent())->rect();
+  const eng::Rect close = hud._zone_node("close_shop")->rect();
+  EXPECT_LE(purse.end().x, close.position.x) << "left of the close button";
+  EXPECT_LE(purse.end().y, hud._zone_node("tab_weapons")->rect().position.y) << "above the tabs";
 }
 
 TEST_F(HudTest, TheShownPagesTabIsLit) {
@@ -98,6 +118,18 @@ TEST_F(HudTest, LookSensitivityAndTheFrameRateReadoutAreKept) {
     EXPECT_EQ(hud.lbl_look->text, "150%");
     EXPECT_TRUE(hud.lbl_fps->visible);
   }
+  {
+    eng::SceneTree tree;
+    tree.change_scene(std::make_unique<eng::Node>("Main"));
+    HUD* hud = tree.current_scene()->add(std::make_unique<HUD>());
+    hud->_close_all();
+    for (int i = 0; i < 40; ++i) tree.step(0.016);
+    EXPECT_TRUE(hud->lbl_fps->visible);
+    EXPECT_NE(hud->lbl_fps->text.find("FPS"), std::string::npos) << hud->lbl_fps->text;
+    hud->_show_panel("shop");
+    tree.step(0.016);
+    EXPECT_FALSE(hud->lbl_fps->visible) << "not over the shop's rows";
+  }
   HUD again;
   EXPECT_EQ(again.look_percent, 150);
   EXPECT_TRUE(again.show_fps);
@@ -107,6 +139,32 @@ TEST_F(HudTest, LookSensitivityAndTheFrameRateReadoutAreKept) {
   HUD odd;
   EXPECT_EQ(odd.look_percent, 100);
   EXPECT_FALSE(odd.show_fps);
+}
+
+TEST_F(HudTest, TheVolumeRowStepsTheMixerAndIsKept) {
+  {
+    HUD hud;
+    EXPECT_EQ(hud.lbl_volume->text, "100%");
+    hud._close_all();
+    hud._show_panel("settings");
+    eng::Control* b = hud._zone_node("set_volume");
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->is_visible_in_tree());
+    hud._press(b->rect().centre(), jz::MOUSE_POINTER);
+    EXPECT_EQ(hud.sound.volume(), 0.0f) << "full wraps to silence";
+    EXPECT_EQ(hud.lbl_volume->text, "0%");
+    hud._cycle_volume();
+    hud._cycle_volume();
+    EXPECT_EQ(hud.lbl_volume->text, "50%");
+    EXPECT_FLOAT_EQ(eng::mixer().volume, 0.5f);
+  }
+  HUD again;
+  EXPECT_EQ(again.lbl_volume->text, "50%");
+  write_save_text("[settings]\nvolume=0.6\n");
+  HUD between;
+  EXPECT_EQ(between.lbl_volume->text, "60%");
+  between._cycle_volume();
+  EXPECT_EQ(between.lbl_volume->text, "75%") << "a volume between steps goes to the next one up";
 }
 
 TEST_F(HudTest, BackClosesTheOpenDialogOrOpensThePausePanelThatHoldsTheGame) {

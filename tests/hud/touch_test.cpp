@@ -133,6 +133,22 @@ TEST(TouchOrder, TwoThumbsWalkAndLookWhileAThirdFingerJumps) {
   EXPECT_LT(r.player->move_in.x, -0.9f);
 }
 
+TEST(TouchOrder, AToastShownOverTheShopGoesBackToTheTopWhenTheShopCloses) {
+  TouchRig r;
+  r.hud->_close_all();
+  r.hud->_show_panel("shop");
+  r.hud->_sell_wood();  // nothing to sell: a toast below the rows
+  const float low = r.hud->toast_img->rect().position.y;
+  EXPECT_GT(low, eng::SCREEN_H * 0.8f);
+  const glm::vec2 close = r.window_pos_of("close_shop");
+  r.mouse_button(true, close, 0);
+  r.mouse_button(false, close, 0);
+  ASSERT_FALSE(r.hud->dialog_open());
+  r.tree.step(0.016);
+  EXPECT_GT(r.hud->toast_t, 0.0f);
+  EXPECT_LT(r.hud->toast_img->rect().position.y, eng::SCREEN_H * 0.2f) << "in play the toast sits at the top";
+}
+
 TEST(TouchOrder, MouseAndKeysKeepWorking) {
   TouchRig r;
   const glm::vec2 c = r.window_pos_of("joy");
