@@ -1,8 +1,12 @@
 // Terrain costs: height-field queries per call, chunk build, biome mask, far and near field.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
+#include <thread>
 
 #include "engine/app/window.h"
 #include "engine/render/nodes.h"
@@ -136,6 +140,39 @@ void BM_near_field_rebuild(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_near_field_rebuild)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
+
+// The calling thread's CPU time, which preemption on a busy machine does not inflate.
+double thread_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return 1000.0 * double(t.tv_sec) + double(t.tv_nsec) / 1e6;
+}
+
+// Walking 0.1 m a frame of 16 ms (a sprint) over forest, on from where the last repetition
+// stopped: the near field's main-thread share of each frame (thread CPU time), its rebuilds
+// planned on a worker; the worst frame is the counter that matters.
+void BM_near_field_walk_frame(benchmark::State& state) {
+  BenchScene& s = BenchScene::get();
+  jz::World& w = *s.world;
+  static double x = 300.0;
+  w.terrain.follow_near_field(x, 4.0);
+  double worst_ms = 0.0;
+  int installs = 0;
+  auto next_frame = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    next_frame += std::chrono::milliseconds(16);
+    std::this_thread::sleep_until(next_frame);
+    x += 0.1;
+    const glm::dvec2 before = w.terrain.near_field.center();
+    const double t0 = thread_cpu_ms();
+    w.terrain.follow_near_field(x, 4.0);
+    worst_ms = std::max(worst_ms, thread_cpu_ms() - t0);
+    installs += w.terrain.near_field.center() != before;
+  }
+  state.counters["worst_frame_ms"] = worst_ms;
+  state.counters["rebuilds"] = installs;
+}
+BENCHMARK(BM_near_field_walk_frame)->Unit(benchmark::kMicrosecond)->Iterations(700)->Repetitions(3);
 
 // A frame of a player standing still on built ground: no streaming work.
 void BM_standing_still_frame(benchmark::State& state) {

@@ -108,15 +108,16 @@ void window_at(eng::Node* parent, bool along_x, double off, double c, double y0,
   box({0.05f, hh, 0.05f}, {fc, cy, fo + 0.08f * s}, frame_mat);
 }
 
-// The triangle of wall under the roof's ridge, visible from both sides.
-void gable(eng::Node* parent, double w, double h, double rise, double z, double t,
+// The triangle of wall under one end of the roof's ridge (a side wall at x, the roof falling
+// toward the front and back), visible from both sides.
+void gable(eng::Node* parent, double d, double h, double rise, double x, double t,
            std::shared_ptr<eng::Material> mat) {
   eng::MeshArrays m;
-  const float hw = float(w / 2), fh = float(h), top = float(h + rise);
+  const float hd = float(d / 2), fh = float(h), top = float(h + rise);
   for (float side : {-1.0f, 1.0f}) {
-    const float pz = float(z) + side * float(t / 2);
-    const glm::vec3 n(0, 0, side);
-    const glm::vec3 pts[3] = {{-hw, fh, pz}, {hw, fh, pz}, {0, top, pz}};
+    const float px = float(x) + side * float(t / 2);
+    const glm::vec3 n(side, 0, 0);
+    const glm::vec3 pts[3] = {{px, fh, hd}, {px, fh, -hd}, {px, top, 0}};
     const glm::vec2 uvs[3] = {{0, 0}, {1, 0}, {0.5f, 1}};
     // Each triangle is wound to face the way its normal points, so both show from outside.
     const int order[2][3] = {{0, 2, 1}, {0, 1, 2}};
@@ -267,8 +268,8 @@ eng::Object3D* Village::_house_at(double px, double pz, double yaw) {
   box_at(root, {0.3f, 0.16f, 0.3f}, {-3.55f, 1.74f, 0.0f}, clay);
   box_at(root, {0.3f, 0.2f, 0.26f}, {-3.55f, 1.76f, 0.7f}, clay);
 
-  gable(root, w, h, ROOF_RISE, -3.5, t, plaster);
-  gable(root, w, h, ROOF_RISE, 3.5, t, plaster);
+  gable(root, d, h, ROOF_RISE, -w / 2, t, plaster);
+  gable(root, d, h, ROOF_RISE, w / 2, t, plaster);
 
   // Two slabs falling from the ridge over z = 0 to eaves 0.45 m beyond the front and back walls.
   const float half = d / 2 + 0.45f, rise = float(ROOF_RISE);

@@ -83,18 +83,15 @@ std::shared_ptr<eng::ShaderMaterial> GroundDetail::make_tuft_mat(std::optional<g
   return tuft_mat_;
 }
 
-void GroundDetail::build_nf_grass(double cx, double cz, int b) {
-  if (b == B_OCEAN || b == B_DESERT || b == B_SNOW) {
-    if (nf_grass_) nf_grass_->visible = false;
-    return;
-  }
-  if (!nf_grass_) {
-    nf_grass_ = near_.nf_node()->add(std::make_unique<eng::MeshInstance>("NFGrass"));
-    nf_grass_->cast_shadow = eng::ShadowCasting::Off;
-    nf_grass_->material_override = make_tuft_mat(materials_.avg_cache("pbr_grass_c.png"));
-  }
-  nf_grass_->visible = true;
+bool GroundDetail::grows_grass(int b) { return b != B_OCEAN && b != B_DESERT && b != B_SNOW; }
 
+void GroundDetail::build_nf_grass(double cx, double cz, int b) {
+  if (!grows_grass(b)) return install_nf_grass(b, {});
+  install_nf_grass(b, grass_arrays(field_, near_.nf_x0(), near_.nf_z0(), cx, cz));
+}
+
+eng::MeshArrays GroundDetail::grass_arrays(const HeightField& field, double x0, double z0, double cx,
+                                           double cz) {
   eng::Pcg32 rng(uint64_t(grass_seed(cx, cz)));
   eng::MeshArrays m;
   m.positions.reserve(size_t(GRASS_CANDIDATES) * BLADES * 3 * 2 / 3);
@@ -105,11 +102,11 @@ void GroundDetail::build_nf_grass(double cx, double cz, int b) {
     m.colors.insert(m.colors.end(), {base_col, base_col, tip_col});
   };
   for (int n = 0; n < GRASS_CANDIDATES; ++n) {
-    double x = near_.nf_x0() + NF_SIZE * rng.uniform(), z = near_.nf_z0() + NF_SIZE * rng.uniform();
+    double x = x0 + NF_SIZE * rng.uniform(), z = z0 + NF_SIZE * rng.uniform();
     double clump =
         0.6 * (0.5 + 0.5 * std::sin(0.21 * x + 13.0)) + 0.4 * (0.5 + 0.5 * std::sin(0.37 * z - 7.0));
     if (rng.uniform() > GRASS_KEEP_MIN + (1.0 - GRASS_KEEP_MIN) * clump) continue;
-    double h = field_.height_at(x, z);
+    double h = field.height_at(x, z);
     double s = 0.6 + 0.8 * rng.uniform();
     for (int k = 0; k < BLADES; ++k) {
       double a = TAU * rng.uniform();
@@ -124,8 +121,22 @@ void GroundDetail::build_nf_grass(double cx, double cz, int b) {
             {0.34f * k_, 0.385f * k_, 0.18f * k_, 1.0f});
     }
   }
+  return m;
+}
+
+void GroundDetail::install_nf_grass(int b, eng::MeshArrays blades) {
+  if (!grows_grass(b)) {
+    if (nf_grass_) nf_grass_->visible = false;
+    return;
+  }
+  if (!nf_grass_) {
+    nf_grass_ = near_.nf_node()->add(std::make_unique<eng::MeshInstance>("NFGrass"));
+    nf_grass_->cast_shadow = eng::ShadowCasting::Off;
+    nf_grass_->material_override = make_tuft_mat(materials_.avg_cache("pbr_grass_c.png"));
+  }
+  nf_grass_->visible = true;
   auto mesh = std::make_shared<eng::Mesh>();
-  mesh->add_surface(std::move(m), nf_grass_->material_override);
+  mesh->add_surface(std::move(blades), nf_grass_->material_override);
   nf_grass_->mesh = mesh;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace eng {
+struct MeshArrays;
 class Mesh;
 class MeshInstance;
 class Object3D;
@@ -34,6 +35,13 @@ class GroundDetail {
   void update_detail(double px, double pz);
   // The tufts over the whole near-field patch, for the focus at (cx, cz) in biome b.
   void build_nf_grass(double cx, double cz, int b);
+  // Whether biome b grows grass.
+  static bool grows_grass(int b);
+  // The blades over a patch with its corner at (x0, z0), for the focus at (cx, cz); touches
+  // nothing but the height field, so it may run on a worker thread.
+  static eng::MeshArrays grass_arrays(const HeightField& field, double x0, double z0, double cx, double cz);
+  // Shows blades made by grass_arrays in biome b (hides the grass where b grows none).
+  void install_nf_grass(int b, eng::MeshArrays blades);
   // The one tuft material, made on the first call; avg sets its ground colour.
   std::shared_ptr<eng::ShaderMaterial> make_tuft_mat(std::optional<glm::vec3> avg);
   // Lumps use 9 m cells cut toward zero, grass 13 m cells floored.

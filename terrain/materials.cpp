@@ -54,7 +54,28 @@ float smoothstep(float e0, float e1, float x) {
   return t * t * (3.0f - 2.0f * t);
 }
 
+// Shared by every ground material; filtered without mipmaps, repeating, so the shader's
+// smoothed lookup between four texels is the value noise itself.
+std::shared_ptr<eng::Texture> noise_lattice() {
+  static std::shared_ptr<eng::Texture> tex =
+      eng::Texture::from_image(TerrainMaterials::noise_lattice_image(), eng::TextureFlags{false, true, true});
+  return tex;
+}
+
 }  // namespace
+
+double lattice_hash(int i, int j) {
+  double v = std::sin(127.1 * i + 311.7 * j) * 43758.5453;
+  return v - std::floor(v);
+}
+
+eng::Image TerrainMaterials::noise_lattice_image() {
+  eng::Image img = eng::Image::create(NOISE_TILE, NOISE_TILE, eng::Image::Format::L8);
+  for (int j = 0; j < NOISE_TILE; ++j)
+    for (int i = 0; i < NOISE_TILE; ++i)
+      img.data()[size_t(j) * NOISE_TILE + i] = uint8_t(std::lround(255.0 * lattice_hash(i, j)));
+  return img;
+}
 
 std::shared_ptr<eng::Texture> TerrainMaterials::load_tex(const std::string& path) {
   return eng::load_texture(path, import_flags(path));
@@ -101,7 +122,10 @@ std::shared_ptr<eng::ShaderMaterial> TerrainMaterials::fog_mat(const std::string
   if (!tex.empty()) {
     if (auto t = load_tex(ui_path(tex))) {
       m->set_param("tex", t);
-      if (auto avg = avg_cache(tex)) m->set_param("avg_col", *avg);
+      if (auto avg = avg_cache(tex)) {
+        m->set_param("avg_col", *avg);
+        m->set_param("tex_mean", srgb_to_linear(*avg / AVG_DIM));
+      }
     }
   }
   if (!nrm.empty()) {
@@ -114,6 +138,7 @@ std::shared_ptr<eng::ShaderMaterial> TerrainMaterials::fog_mat(const std::string
   if (!rgh.empty()) {
     if (auto t = raw_tex(ui_path(rgh))) m->set_param("rgh", t);
   }
+  m->set_param("noise_lat", noise_lattice());
   m->set_param("tint", tint);
   m->set_param("rough", float(rough));
   m->set_param("use_tex", float(use_tex));

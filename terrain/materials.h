@@ -29,6 +29,12 @@ inline constexpr int BMASK_RES = 512;
 inline constexpr double BMASK_SIZE = 2200.0;
 inline constexpr double BMASK_ORIGIN = -1100.0;
 
+// The ground shader's value noise reads its lattice hashes from a tile of this many cells.
+inline constexpr int NOISE_TILE = 256;
+
+// The hash of the ground shader's value noise at lattice point (i, j), in [0, 1).
+double lattice_hash(int i, int j);
+
 class TerrainMaterials {
  public:
   explicit TerrainMaterials(const HeightField& field);
@@ -53,6 +59,8 @@ class TerrainMaterials {
   // The mask's texels: red where the biome is desert or the ground lies at sand level, green
   // where the biome is snow.
   static eng::Image biome_mask_image(const HeightField& field);
+  // One tile of lattice hashes, texel (i, j) holding lattice_hash(i, j), as grey bytes.
+  static eng::Image noise_lattice_image();
   // Sand and snow weights of the ground shader's blend at a world point, read from the mask
   // as the shader reads it (filtered, then through the same smoothstep band); 0 before the mask.
   glm::vec2 blend_weights(double x, double z) const;

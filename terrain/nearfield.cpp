@@ -85,9 +85,10 @@ glm::vec3 NearField::_nf_coarse_normal(double x, double z) const {
   return glm::normalize(glm::vec3(float(dx), 1.0f, float(dz)));
 }
 
-glm::vec4 NearField::_nf_col(double x, double z, double h, double ny, double rel, double fd) const {
+glm::vec4 NearField::_nf_col(const PatchBuild& b, double x, double z, double h, double ny, double rel,
+                             double fd) const {
   glm::vec3 col(field_.ground_color(field_.biome_at(x, z), h, x, z));
-  double up = std::clamp(1.6 * (h - nf_avg_), -1.0, 1.0);
+  double up = std::clamp(1.6 * (h - b.avg), -1.0, 1.0);
   double dry = std::clamp(0.5 + 0.55 * up + 0.45 * rel, 0.0, 1.0);
   col = glm::mix(col, NF_STRAW, float(0.28 * dry));
   col = glm::mix(col, NF_HOLLOW, float(0.14 * std::clamp(-up, 0.0, 1.0)));
@@ -104,49 +105,79 @@ void NearField::set_heights(double x0, double z0, std::vector<double> h) {
   nf_h_ = std::move(h);
 }
 
+bool NearField::wants_rebuild(double px, double pz) const {
+  return glm::distance(glm::dvec2(px, pz), nf_center_) >= NF_REBUILD_DIST;
+}
+
 bool NearField::update_near_field(double px, double pz) {
-  if (glm::distance(glm::dvec2(px, pz), nf_center_) < NF_REBUILD_DIST) return false;
+  if (!wants_rebuild(px, pz)) return false;
+  if (field_.biome_at(px, pz) == B_OCEAN) {
+    hide_over_ocean(px, pz);
+    return false;
+  }
+  install_patch(plan_patch(px, pz));
+  return true;
+}
+
+void NearField::hide_over_ocean(double px, double pz) {
   nf_center_ = {px, pz};
   nf_x0_ = std::floor(px / NF_STEP) * NF_STEP - NF_SIZE / 2;
   nf_z0_ = std::floor(pz / NF_STEP) * NF_STEP - NF_SIZE / 2;
-  int b = field_.biome_at(px, pz);
-  nf_amp_ = b == B_SNOW ? NF_AMP_SNOW : b == B_DESERT ? NF_AMP_DESERT : NF_AMP_OTHER;
+  nf_amp_ = NF_AMP_OTHER;
   if (!nf_node_) nf_node_ = root_.add(std::make_unique<eng::Object3D>("NearField"));
-  if (b == B_OCEAN) {
-    nf_h_.clear();
-    nf_node_->visible = false;
-    return false;
-  }
+  nf_h_.clear();
+  nf_node_->visible = false;
+}
+
+PatchBuild NearField::plan_patch(double px, double pz) const {
+  PatchBuild b;
+  b.center = {px, pz};
+  b.x0 = std::floor(px / NF_STEP) * NF_STEP - NF_SIZE / 2;
+  b.z0 = std::floor(pz / NF_STEP) * NF_STEP - NF_SIZE / 2;
+  int biome = field_.biome_at(px, pz);
+  b.amp = biome == B_SNOW ? NF_AMP_SNOW : biome == B_DESERT ? NF_AMP_DESERT : NF_AMP_OTHER;
+  std::vector<double> rel, fade;
+  _patch_heights(b, rel, fade);
+  std::vector<glm::vec3> coll;
+  _patch_surface(b, rel, fade, coll, b.mesh);
+  b.mesh.tangents = gen_tangents(b.mesh.positions, b.mesh.normals, b.mesh.uvs);
+  b.shape = eng::make_concave_shape(coll);
+  return b;
+}
+
+void NearField::install_patch(PatchBuild b) {
+  nf_center_ = b.center;
+  nf_x0_ = b.x0;
+  nf_z0_ = b.z0;
+  nf_amp_ = b.amp;
+  nf_avg_ = b.avg;
+  nf_h_ = std::move(b.h);
+  if (!nf_node_) nf_node_ = root_.add(std::make_unique<eng::Object3D>("NearField"));
   nf_node_->visible = true;
 
-  std::vector<double> rel, fade;
-  _patch_heights(rel, fade);
-  eng::MeshArrays m;
-  std::vector<glm::vec3> coll;
-  _patch_surface(rel, fade, m, coll);
-
-  ChunkKey pc = chunk_key(px, pz);
+  ChunkKey pc = chunk_key(b.center.x, b.center.y);
   if (!nf_mi_) nf_mi_ = nf_node_->add(std::make_unique<eng::MeshInstance>("NFMesh"));
   nf_mi_->cast_shadow = eng::ShadowCasting::On;
-  nf_mi_->mesh = make_terrain_mesh(std::move(m), chunks_.chunk_material(pc.cx, pc.cz));
+  auto mesh = std::make_shared<eng::Mesh>();
+  mesh->add_surface(std::move(b.mesh), chunks_.chunk_material(pc.cx, pc.cz));
+  nf_mi_->mesh = mesh;
 
   if (!nf_body_) {
     nf_body_ = nf_node_->add(std::make_unique<eng::StaticBody>("NFBody"));
     nf_shape_ = nf_body_->add(std::make_unique<eng::CollisionShape>(nullptr, "NFColl"));
   }
-  nf_shape_->shape = eng::make_concave_shape(coll);
+  nf_shape_->shape = std::move(b.shape);
   nf_body_->refresh();
-  return true;
 }
 
 // The true height at the border; from 10 m inside it on, the relief and the coarse-grid lift.
 // rel and fade get each grid point's faded relief and its fade.
-void NearField::_patch_heights(std::vector<double>& rel, std::vector<double>& fade) {
+void NearField::_patch_heights(PatchBuild& b, std::vector<double>& rel, std::vector<double>& fade) const {
   const int P = NF_POINTS;
   rel.assign(size_t(P * P), 0.0);
   fade.assign(size_t(P * P), 0.0);
   // The chunk-grid heights under the patch, each sampled once.
-  const double ci0 = std::floor(nf_x0_ / CELL) - 1, cj0 = std::floor(nf_z0_ / CELL) - 1;
+  const double ci0 = std::floor(b.x0 / CELL) - 1, cj0 = std::floor(b.z0 / CELL) - 1;
   constexpr int CN = int(NF_SIZE / CELL) + 4;
   std::vector<double> coarse_h(size_t(CN * CN), std::nan(""));
   auto coarse_at = [&](double i, double j) {
@@ -154,34 +185,34 @@ void NearField::_patch_heights(std::vector<double>& rel, std::vector<double>& fa
     if (std::isnan(h)) h = field_.height_at(CELL * i, CELL * j);
     return h;
   };
-  nf_h_.assign(size_t(P * P), 0.0);
+  b.h.assign(size_t(P * P), 0.0);
   double sum = 0.0;
   for (int j = 0; j < P; ++j)
     for (int i = 0; i < P; ++i) {
-      double x = nf_x0_ + NF_STEP * i, z = nf_z0_ + NF_STEP * j;
+      double x = b.x0 + NF_STEP * i, z = b.z0 + NF_STEP * j;
       double hf = field_.height_at(x, z);
-      double e =
-          std::min({x - nf_x0_, nf_x0_ + NF_SIZE - x, z - nf_z0_, nf_z0_ + NF_SIZE - z}) / NF_FADE_DIST;
+      double e = std::min({x - b.x0, b.x0 + NF_SIZE - x, z - b.z0, b.z0 + NF_SIZE - z}) / NF_FADE_DIST;
       double f = smooth01(std::clamp(e, 0.0, 1.0));
       double r = nf_relief(x, z);
       double h = hf;
       if (f > 0.0) {
-        double hd = std::max(coarse_blend(x, z, coarse_at), hf) + NF_LIFT + nf_amp_ * r;
+        double hd = std::max(coarse_blend(x, z, coarse_at), hf) + NF_LIFT + b.amp * r;
         h = hf + (hd - hf) * f;
       }
       size_t k = size_t(P * j + i);
-      nf_h_[k] = h;
+      b.h[k] = h;
       rel[k] = r * f;
       fade[k] = f;
       sum += h;
     }
-  nf_avg_ = sum / double(P * P);
+  b.avg = sum / double(P * P);
 }
 
 // Two triangles per cell, split on the p00-p11 diagonal, and the same for collision; cells
 // under a flattening pad stay open.
-void NearField::_patch_surface(const std::vector<double>& rel, const std::vector<double>& fade,
-                               eng::MeshArrays& m, std::vector<glm::vec3>& coll) const {
+void NearField::_patch_surface(const PatchBuild& b, const std::vector<double>& rel,
+                               const std::vector<double>& fade, std::vector<glm::vec3>& coll,
+                               eng::MeshArrays& m) const {
   const int P = NF_POINTS;
   const float uvk = float(1.0 / NF_UV_SCALE);
   auto vert = [&](glm::vec3 p, glm::vec3 n, glm::vec4 c) {
@@ -196,25 +227,25 @@ void NearField::_patch_surface(const std::vector<double>& rel, const std::vector
   auto mix = [&](glm::vec3 n, size_t k) {
     if (fade[k] >= MIX_FULL) return n;
     if (!coarse_n[k])
-      coarse_n[k] = _nf_coarse_normal(nf_x0_ + NF_STEP * double(k % P), nf_z0_ + NF_STEP * double(k / P));
+      coarse_n[k] = _nf_coarse_normal(b.x0 + NF_STEP * double(k % P), b.z0 + NF_STEP * double(k / P));
     return blend_normal(n, *coarse_n[k], fade[k]);
   };
   for (int j = 0; j < NF_CELLS; ++j)
     for (int i = 0; i < NF_CELLS; ++i) {
-      double x0 = nf_x0_ + NF_STEP * i, z0 = nf_z0_ + NF_STEP * j;
+      double x0 = b.x0 + NF_STEP * i, z0 = b.z0 + NF_STEP * j;
       bool padded = std::any_of(field_.pads.begin(), field_.pads.end(), [&](const auto& pad) {
         return std::hypot(x0 + NF_STEP / 2 - pad[0], z0 + NF_STEP / 2 - pad[1]) < pad[2];
       });
       if (padded) continue;
       size_t k00 = size_t(P * j + i), k10 = k00 + 1, k01 = k00 + P, k11 = k01 + 1;
       float fx0 = float(x0), fz0 = float(z0), fx1 = float(x0 + NF_STEP), fz1 = float(z0 + NF_STEP);
-      glm::vec3 p00(fx0, float(nf_h_[k00]), fz0), p10(fx1, float(nf_h_[k10]), fz0);
-      glm::vec3 p01(fx0, float(nf_h_[k01]), fz1), p11(fx1, float(nf_h_[k11]), fz1);
+      glm::vec3 p00(fx0, float(b.h[k00]), fz0), p10(fx1, float(b.h[k10]), fz0);
+      glm::vec3 p01(fx0, float(b.h[k01]), fz1), p11(fx1, float(b.h[k11]), fz1);
       glm::vec3 na = face_up(p00, p10, p11), nb = face_up(p00, p11, p01);
       glm::vec3 a00 = mix(na, k00), a10 = mix(na, k10), a11 = mix(na, k11);
       glm::vec3 b00 = mix(nb, k00), b11 = mix(nb, k11), b01 = mix(nb, k01);
       auto col = [&](glm::vec3 p, size_t k, float ny) {
-        return _nf_col(p.x, p.z, nf_h_[k], ny, rel[k], fade[k]);
+        return _nf_col(b, p.x, p.z, b.h[k], ny, rel[k], fade[k]);
       };
       glm::vec4 c00 = col(p00, k00, a00.y), c10 = col(p10, k10, a10.y), c11 = col(p11, k11, a11.y);
       glm::vec4 c01 = col(p01, k01, b01.y);

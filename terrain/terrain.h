@@ -1,6 +1,7 @@
 #pragma once
 // The terrain part of the world: the height field, its materials, the streamed chunks, the far
 // field, the near-field patch, the ground detail and the water, all under one root node.
+#include <future>
 #include <glm/glm.hpp>
 
 #include "terrain/chunks.h"
@@ -16,6 +17,13 @@ class Object3D;
 }
 
 namespace jz {
+
+// A near-field patch and its grass, planned on a worker thread.
+struct NearFieldJob {
+  PatchBuild patch;
+  int biome = B_OCEAN;
+  eng::MeshArrays grass;
+};
 
 class Terrain {
  public:
@@ -34,9 +42,19 @@ class Terrain {
   double ground_at(double x, double z) const;
   // The near-field patch around (px, pz) and, when it is rebuilt over land, its grass.
   void update_near_field(double px, double pz);
+  // The same without stalling a frame: a rebuild after a walk is planned on a worker thread and
+  // put in place on the first frame after it is ready; the first patch, and one after a jump
+  // beyond the patch, are built at once.
+  void follow_near_field(double px, double pz);
   // The terrain's share of a frame around the focus at p: water, far field, chunks, snow
   // lumps, near field and grass.
   void follow(glm::dvec2 p);
+
+ private:
+  NearFieldJob _plan_near_field(double px, double pz) const;
+  void _install_near_field(NearFieldJob job);
+
+  std::future<NearFieldJob> nf_job_;  // last, so a running plan ends before the parts it reads
 };
 
 }  // namespace jz

@@ -27,6 +27,7 @@ uniform float biome_blend = 0.0;
 uniform vec2 bmask_origin = vec2(-1100.0, -1100.0);
 uniform float bmask_size = 2200.0;
 uniform vec3 avg_col : source_color = vec3(0.28, 0.38, 0.18);
+uniform vec3 tex_mean = vec3(0.2);  // the albedo texture's mean, linear
 uniform float detail_fade = 0.0;
 uniform float fade_lo = 30.0;
 uniform float fade_hi = 95.0;
@@ -41,6 +42,7 @@ uniform float flat_alb = 0.0;
 uniform float dbg_fog = 0.0;
 uniform float dbg_gk = 0.0;
 uniform float dbg_fade = 0.0;
+uniform sampler2D noise_lat;
 
 varying float v_depth;
 varying vec3 v_wpos;
@@ -49,18 +51,25 @@ varying vec2 v_mc;
 
 const float CELL_M = 10.7;
 const float TAU = 6.28318530718;
+const float NOISE_TILE = 256.0;
+// Depth bands over which the fine work fades into its mean and beyond which it is skipped:
+// the second detail layer, the grain, the two finest macro octaves and the normal map.
+const vec2 DETAIL_FADE = vec2(35.0, 70.0);
+const vec2 GRAIN_FADE = vec2(40.0, 80.0);
+const vec2 FINE_MACRO_FADE = vec2(90.0, 180.0);
+const vec2 NRM_FADE = vec2(40.0, 80.0);
+const float GRAIN_MEAN = 0.325;
+const float FINE_MACRO_MEAN = 0.155;
 
 float hash2(vec2 q) { return fract(sin(127.1 * q.x + 311.7 * q.y) * 43758.5453); }
 
+// Value noise: the lattice hashes are a texture tile, and one filtered read at the smoothed
+// position inside the cell mixes the four corners with smoothstep weights.
 float vnoise(vec2 p) {
   vec2 i = floor(p);
-  vec2 t = fract(p);
+  vec2 t = p - i;
   vec2 u = t * t * (3.0 - 2.0 * t);
-  float a = hash2(i);
-  float b = hash2(i + vec2(1.0, 0.0));
-  float c = hash2(i + vec2(0.0, 1.0));
-  float d = hash2(i + vec2(1.0, 1.0));
-  return mix(mix(a, b, u.x), mix(c, d, u.x), u.y);
+  return texture(noise_lat, (i + u + 0.5) / NOISE_TILE).r;
 }
 
 vec2 rot2(vec2 p, float a) {
@@ -113,10 +122,14 @@ void fragment() {
       c = (rot2(l, angle) + vec2(0.5)) * uv_scale;
     }
     vec3 a1 = texture(tex, c, b).rgb;
-    vec3 a2 = texture(tex, 2.9 * c + vec2(0.37, 0.61), b + 1.5).rgb;
-    if (side > 0.0) {
-      a1 = mix(a1, texture(tex, cs, b).rgb, side);
-      a2 = mix(a2, texture(tex, 2.9 * cs + vec2(0.37, 0.61), b + 1.5).rgb, side);
+    if (side > 0.0) a1 = mix(a1, texture(tex, cs, b).rgb, side);
+    // The second layer fades into the texture's mean and is not read past its band.
+    float dk = 1.0 - smoothstep(DETAIL_FADE.x, DETAIL_FADE.y, d);
+    vec3 a2 = tex_mean;
+    if (dk > 0.0) {
+      vec3 near2 = texture(tex, 2.9 * c + vec2(0.37, 0.61), b + 1.5).rgb;
+      if (side > 0.0) near2 = mix(near2, texture(tex, 2.9 * cs + vec2(0.37, 0.61), b + 1.5).rgb, side);
+      a2 = mix(a2, near2, dk);
     }
     float tw = 0.42 * (1.0 - smoothstep(0.05, 0.35, g));
     vec3 detail = mix(1.9 * a1 * a2, a2, tex_single);
@@ -141,22 +154,34 @@ void fragment() {
       base = mix(base, avg_col * tint.rgb, fdf);
     }
     if (no_macro < 0.5) {
-      float mac = 0.26 * vnoise(rot2(p / 120.0, 0.35)) + 0.28 * vnoise(rot2(p / 47.0 + vec2(17.0, 5.0), 0.62)) +
-                  0.22 * vnoise(rot2(p / 17.0 + vec2(3.0, 23.0), 1.90)) + 0.09 * vnoise(rot2(p / 6.5, 3.05));
-      base = base * (0.90 + 0.20 * mac);
+      float mac = 0.26 * vnoise(rot2(p / 120.0, 0.35)) + 0.28 * vnoise(rot2(p / 47.0 + vec2(17.0, 5.0), 0.62));
+      float mk = 1.0 - smoothstep(FINE_MACRO_FADE.x, FINE_MACRO_FADE.y, d);
+      float fine = FINE_MACRO_MEAN;
+      if (mk > 0.0) {
+        float near_fine = 0.22 * vnoise(rot2(p / 17.0 + vec2(3.0, 23.0), 1.90)) + 0.09 * vnoise(rot2(p / 6.5, 3.05));
+        fine = mix(fine, near_fine, mk);
+      }
+      base = base * (0.90 + 0.20 * (mac + fine));
     }
-    if (no_grain < 0.5) {
+    float gk = 1.0 - smoothstep(GRAIN_FADE.x, GRAIN_FADE.y, d);
+    if (no_grain < 0.5 && gk > 0.0) {
       float grain = 0.35 * vnoise(rot2(p / 3.7, 4.40)) + 0.30 * vnoise(rot2(p / 1.31 + vec2(9.0, 4.0), 5.70));
-      base = base * (0.945 + 0.11 * grain);
+      base = base * (0.945 + 0.11 * mix(GRAIN_MEAN, grain, gk));
+    } else if (no_grain < 0.5) {
+      base = base * (0.945 + 0.11 * GRAIN_MEAN);
     }
   }
 
   float roughness = rough;
   float specular = 0.5;
   if (use_nrm > 0.5) {
-    NORMAL_MAP = texture(nrm, c).rgb;
-    NORMAL_MAP_DEPTH = nrm_depth * (1.0 - fdf) * k;
-    roughness = mix(rough, texture(rgh, c).r * rough, k);
+    // Past its band the normal map is flat and the roughness map unread.
+    float nk = 1.0 - smoothstep(NRM_FADE.x, NRM_FADE.y, d);
+    if (nk > 0.0) {
+      NORMAL_MAP = texture(nrm, c).rgb;
+      NORMAL_MAP_DEPTH = nrm_depth * (1.0 - fdf) * k * nk;
+      roughness = mix(rough, texture(rgh, c).r * rough, k * nk);
+    }
     specular = mix(0.0, 0.12, k);
   }
 

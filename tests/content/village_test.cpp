@@ -151,6 +151,25 @@ TEST_F(VillageScene, RidgeCapAndGableApexHeights) {
   EXPECT_NEAR(apex, 4.55f, 1e-4);
 }
 
+// The gables close the ends of the ridge (the side walls) and stay under the roof's slopes,
+// which fall toward the front and back walls.
+TEST_F(VillageScene, GablesStandUnderTheRidgeEnds) {
+  auto* house = dynamic_cast<eng::Object3D*>(sc.world->find_child("House"));
+  ASSERT_TRUE(house);
+  const float h = 3.0f, rise = 1.55f, half = 3.5f + 0.45f;
+  int gables = 0;
+  for (const auto& c : house->children()) {
+    auto* mi = dynamic_cast<eng::MeshInstance*>(c.get());
+    if (!mi || !mi->mesh || mi->name() != "Gable") continue;
+    ++gables;
+    for (glm::vec3 v : mi->mesh->surface_arrays(0).positions) {
+      EXPECT_NEAR(std::fabs(v.x), 4.0f, 0.16f) << "gable vertex off the side walls";
+      EXPECT_LE(v.y, h + rise * (1.0f - std::fabs(v.z) / half) + 1e-3f) << "gable pokes through the roof";
+    }
+  }
+  EXPECT_EQ(gables, 2);
+}
+
 // A walking body like the player's (radius 0.42, 2.84 long along its own z), turned with the
 // house so that it walks along its length through the door.
 struct HouseWalk : testing::Test {

@@ -1,7 +1,9 @@
 // Far field, near-field patch, ground detail and water.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "engine/physics/bodies.h"
 #include "engine/physics/shape.h"
@@ -236,6 +238,36 @@ TEST_F(FieldTest, PatchRebuildsEvery14MetresOnWholeCells) {
   w.terrain.update_near_field(FOREST_PT.x + 14.0, FOREST_PT.y);
   EXPECT_NE(nf.nf_mi()->mesh.get(), first);
   EXPECT_EQ(nf.nf_x0() - x0, 14.0);  // seven whole cells: grid points keep their world positions
+}
+
+// A walk's rebuild is planned on a worker: the old patch stays in place on the frame that
+// asks, and the planned one, the same as a rebuild in place and with its grass, goes in on a
+// later frame; the first patch and a jump are built at once.
+TEST_F(FieldTest, WalkedRebuildIsPlannedAwayFromTheFrame) {
+  w.terrain.follow_near_field(FOREST_PT.x, FOREST_PT.y);
+  ASSERT_FALSE(nf.nf_h().empty());
+  EXPECT_EQ(nf.center(), FOREST_PT);
+  const eng::Mesh* grass = detail.nf_grass()->mesh.get();
+  const glm::dvec2 walked = FOREST_PT + glm::dvec2(15.0, 0.0);
+  const double x0 = nf.nf_x0();
+  w.terrain.follow_near_field(walked.x, walked.y);
+  EXPECT_EQ(nf.nf_x0(), x0);
+  EXPECT_EQ(nf.center(), FOREST_PT);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (nf.center() != walked && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::yield();
+    w.terrain.follow_near_field(walked.x, walked.y);
+  }
+  ASSERT_EQ(nf.center(), walked);
+  EXPECT_EQ(nf.nf_x0() - x0, 14.0);
+  EXPECT_EQ(nf.nf_h(), nf.plan_patch(walked.x, walked.y).h);
+  EXPECT_NE(detail.nf_grass()->mesh.get(), grass);
+  EXPECT_TRUE(detail.nf_grass()->visible);
+
+  const glm::dvec2 jumped = walked + glm::dvec2(120.0, 40.0);
+  w.terrain.follow_near_field(jumped.x, jumped.y);
+  EXPECT_EQ(nf.center(), jumped);
+  EXPECT_TRUE(nf.nf_covers(jumped.x, jumped.y));
 }
 
 TEST_F(FieldTest, OverTheSeaThePatchHidesAndKeepsItsCollision) {

@@ -26,6 +26,30 @@ float srgb(float linear) {
   return linear <= 0.0031308f ? 12.92f * linear : 1.055f * std::pow(linear, 1.0f / 2.4f) - 0.055f;
 }
 
+// The ground shader's value noise reads its lattice from this tile: each texel holds the hash
+// of its lattice point, and the hashes spread evenly over [0, 1), so 0.5 is each octave's mean.
+TEST(GroundShader, NoiseLatticeHoldsTheHashes) {
+  const eng::Image img = TerrainMaterials::noise_lattice_image();
+  ASSERT_EQ(img.width(), NOISE_TILE);
+  ASSERT_EQ(img.height(), NOISE_TILE);
+  double sum = 0.0;
+  int low = 0, high = 0;
+  for (int j = 0; j < NOISE_TILE; ++j)
+    for (int i = 0; i < NOISE_TILE; ++i) {
+      const double h = lattice_hash(i, j);
+      ASSERT_GE(h, 0.0);
+      ASSERT_LT(h, 1.0);
+      ASSERT_NEAR(img.get_pixel(i, j).r, h, 0.5 / 255.0 + 1e-6) << i << "," << j;
+      sum += h;
+      low += h < 0.1;
+      high += h >= 0.9;
+    }
+  const double n = double(NOISE_TILE) * NOISE_TILE;
+  EXPECT_NEAR(sum / n, 0.5, 0.01);
+  EXPECT_NEAR(low / n, 0.1, 0.01);
+  EXPECT_NEAR(high / n, 0.1, 0.01);
+}
+
 // Lit by a white ambient only, with black albedo fogging toward white: the pixel shows f itself.
 TEST(GroundShader, FogFactorByViewDepth) {
   ASSERT_TRUE(gl().ok);
