@@ -3,10 +3,11 @@ precision mediump float;
 in vec2 v_uv;
 in vec2 v_local;
 in vec2 v_half;
-in vec3 v_params;
+in vec4 v_params;
 in vec4 v_fill;
 in vec4 v_border;
-uniform sampler2D u_tex;
+uniform sampler2D u_img[8];  // the batch's images, by slot
+uniform sampler2D u_atlas;   // glyph coverage
 out vec4 frag;
 void main() {
   float mode = v_params.z;
@@ -21,9 +22,20 @@ void main() {
     vec4 c = mix(v_fill, v_border, in_border);
     frag = vec4(c.rgb, c.a * coverage);
   } else if (mode < 1.5) {
-    frag = texture(u_tex, v_uv) * v_fill;
+    // Sampler arrays take constant indices only; a quad's slot is the same at every corner.
+    float slot = v_params.w;
+    vec4 c;
+    if (slot < 0.5) c = texture(u_img[0], v_uv);
+    else if (slot < 1.5) c = texture(u_img[1], v_uv);
+    else if (slot < 2.5) c = texture(u_img[2], v_uv);
+    else if (slot < 3.5) c = texture(u_img[3], v_uv);
+    else if (slot < 4.5) c = texture(u_img[4], v_uv);
+    else if (slot < 5.5) c = texture(u_img[5], v_uv);
+    else if (slot < 6.5) c = texture(u_img[6], v_uv);
+    else c = texture(u_img[7], v_uv);
+    frag = c * v_fill;
   } else {
-    frag = vec4(v_fill.rgb, v_fill.a * texture(u_tex, v_uv).r);
+    frag = vec4(v_fill.rgb, v_fill.a * texture(u_atlas, v_uv).r);
   }
 }
 )GLSL"
