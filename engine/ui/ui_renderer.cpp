@@ -29,7 +29,7 @@ const char* UI_FRAG =
     ;
 
 constexpr int ATLAS_SIZE = 1024;
-constexpr int IMAGE_SLOTS = 8;           // texture units 0..7 hold a batch's images
+constexpr int IMAGE_SLOTS = 15;          // texture units 0..14 hold a batch's images (ES 3.0 has 16)
 constexpr int ATLAS_UNIT = IMAGE_SLOTS;  // the glyph atlas stays bound here
 constexpr float MODE_SHAPE = 0.0f, MODE_IMAGE = 1.0f, MODE_GLYPH = 2.0f;
 

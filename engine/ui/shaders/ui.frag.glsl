@@ -6,7 +6,7 @@ in vec2 v_half;
 in vec4 v_params;
 in vec4 v_fill;
 in vec4 v_border;
-uniform sampler2D u_img[8];  // the batch's images, by slot
+uniform sampler2D u_img[15];  // the batch's images, by slot
 uniform sampler2D u_atlas;   // glyph coverage
 out vec4 frag;
 void main() {
@@ -25,14 +25,10 @@ void main() {
     // Sampler arrays take constant indices only; a quad's slot is the same at every corner.
     float slot = v_params.w;
     vec4 c;
+#define TAP(i) else if (slot < float(i) + 0.5) c = texture(u_img[i], v_uv);
     if (slot < 0.5) c = texture(u_img[0], v_uv);
-    else if (slot < 1.5) c = texture(u_img[1], v_uv);
-    else if (slot < 2.5) c = texture(u_img[2], v_uv);
-    else if (slot < 3.5) c = texture(u_img[3], v_uv);
-    else if (slot < 4.5) c = texture(u_img[4], v_uv);
-    else if (slot < 5.5) c = texture(u_img[5], v_uv);
-    else if (slot < 6.5) c = texture(u_img[6], v_uv);
-    else c = texture(u_img[7], v_uv);
+    TAP(1) TAP(2) TAP(3) TAP(4) TAP(5) TAP(6) TAP(7) TAP(8) TAP(9) TAP(10) TAP(11) TAP(12) TAP(13)
+    else c = texture(u_img[14], v_uv);
     frag = c * v_fill;
   } else {
     frag = vec4(v_fill.rgb, v_fill.a * texture(u_atlas, v_uv).r);
