@@ -72,8 +72,7 @@ bool mergeable(const MeshInstance& mi) {
   return mi.mesh->surface_count() > 0;
 }
 
-// Cut-out materials keep their own shadow draw (the depth pass runs their discard), and so do
-// those culled other than back faces.
+// Cut-out materials keep their own shadow draw: the depth pass runs their discard.
 bool cuts_out(const Material& m) {
   if (m.transparency == Material::Transparency::AlphaScissor) return true;
   auto* sm = dynamic_cast<const ShaderMaterial*>(&m);
@@ -93,7 +92,8 @@ Batch& batch_for(std::vector<Batch>& list, const std::shared_ptr<Material>& m) {
 }
 
 // The batches one surface of a piece goes into: a colour one (none for a shadow-only piece)
-// and the shared casters where its shadow needs nothing of its material.
+// and the shared casters where its shadow needs nothing of its material (not cut out, culled
+// at the back as the shared mesh is).
 std::pair<Batch*, Batch*> targets(Merge& mg, const MeshInstance& mi, const std::shared_ptr<Material>& m,
                                   const Material& drawn) {
   const bool casts = mi.cast_shadow != ShadowCasting::Off && drawn.cast_shadows && !drawn.is_transparent();
