@@ -151,6 +151,7 @@ void Forest::kill_tree(const std::shared_ptr<TreeRecord>& t) {
     if (c.proxy)
       for (int k = 0; k < PROXIES_PER_TREE; ++k)
         c.proxy->multimesh->set_instance_transform(PROXIES_PER_TREE * t->idx + k, hidden_transform());
+    show_used_sets(c);
     build_tree_shadows(c);
     if (t->shape && c.body && t->shape->parent() == c.body) {
       c.body->remove_child(t->shape);

@@ -80,6 +80,8 @@ class Forest {
   void free_chunk_content(ChunkRecord& c);
   // The ground shadow under the chunk's live trees, rebuilt whole.
   void build_tree_shadows(ChunkRecord& c);
+  // A variant's set with no live tree in the chunk is hidden, so it costs no draws.
+  void show_used_sets(ChunkRecord& c);
 
   // One swing from origin along the horizontal part of dir: the nearest live tree, animal or
   // rock in front within reach takes dmg. Returns what was hit, or nothing.

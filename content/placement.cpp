@@ -1,6 +1,7 @@
 // Trees of forest chunks in per-variant instance sets with shadow proxies and trunk
 // cylinders, and the rocks and snow drifts of the other land chunks. Every draw comes from a
 // generator seeded by the chunk indices, so a rebuilt chunk gets the same content back.
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 
@@ -142,7 +143,14 @@ void Forest::make_trees(ChunkRecord& c, int cx, int cz) {
     c.trees.push_back(rec);
     trees.push_back(rec);
   }
+  show_used_sets(c);
   build_tree_shadows(c);
+}
+
+void Forest::show_used_sets(ChunkRecord& c) {
+  for (size_t v = 0; v < c.tms.size(); ++v)
+    c.tms[v]->visible = std::any_of(c.trees.begin(), c.trees.end(),
+                                    [&](const auto& t) { return t->alive && t->var == int(v); });
 }
 
 void Forest::spawn_rocks(ChunkRecord& c, int cx, int cz) {

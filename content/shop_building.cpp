@@ -9,6 +9,7 @@
 #include "engine/physics/bodies.h"
 #include "engine/render/material.h"
 #include "engine/render/nodes.h"
+#include "engine/render/static_merge.h"
 #include "engine/render/texture.h"
 #include "terrain/boxes.h"
 
@@ -126,6 +127,8 @@ eng::Object3D* build_shop(eng::Node* parent, glm::vec3 origin, float rot_y_deg, 
   col_box(body, back_wall, back_pos);
   col_box(body, side_wall, {-5.5f, 2.2f, 0});
   col_box(body, side_wall, {5.5f, 2.2f, 0});
+  // The building stands still: its pieces draw as one mesh per material.
+  eng::merge_static_meshes(*root, {root}, "ShopMeshes");
   return root;
 }
 

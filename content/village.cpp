@@ -15,6 +15,7 @@
 #include "engine/physics/bodies.h"
 #include "engine/render/material.h"
 #include "engine/render/nodes.h"
+#include "engine/render/static_merge.h"
 #include "engine/render/texture.h"
 #include "terrain/boxes.h"
 #include "terrain/events.h"
@@ -47,7 +48,7 @@ std::shared_ptr<eng::StandardMaterial> glowing(glm::vec4 albedo, glm::vec3 emiss
   return m;
 }
 
-std::shared_ptr<eng::Material> light_pool_mat() {
+std::shared_ptr<eng::StandardMaterial> light_pool_mat() {
   auto m = std::make_shared<eng::StandardMaterial>();
   static std::shared_ptr<eng::Texture> glow = [] {
     std::optional<eng::Image> img = eng::Image::load(eng::asset_path("ui/glow.png"));
@@ -69,19 +70,56 @@ std::string vec_text(glm::vec3 v) {
   return "(" + eng::fixed(v.x, 2) + ", " + eng::fixed(v.y, 2) + ", " + eng::fixed(v.z, 2) + ")";
 }
 
+}  // namespace
+
+// One set of materials for every house, so the village's pieces merge per material.
+struct HouseMaterials {
+  std::shared_ptr<eng::ShaderMaterial> plaster, frame, door, roof, floor, ceiling;
+  std::shared_ptr<eng::StandardMaterial> pane, glass, fixture, clay, glow, linen, pool;
+};
+
+namespace {
+
+HouseMaterials house_materials(TerrainMaterials& mats) {
+  HouseMaterials m;
+  m.plaster = mats.fog_mat("pbr_plaster_c.jpg", {1.0f, 0.9f, 0.72f, 1.0f}, 0.95, 1.0, "pbr_plaster_n.jpg",
+                           "pbr_plaster_r.jpg");
+  m.plaster->set_param("hemi", 0.13f);
+  m.plaster->set_param("uv_scale", 3.0f);
+  m.plaster->set_param("nrm_depth", 0.45f);
+  m.frame = mats.fog_mat("pbr_bark_c.jpg", {0.72f, 0.58f, 0.44f, 1.0f}, 0.92, 1.0);
+  m.door = mats.fog_mat("pbr_bark_c.jpg", {0.52f, 0.38f, 0.26f, 1.0f}, 0.9, 1.0);
+  m.roof = mats.fog_mat("tex_stone.png", {0.46f, 0.42f, 0.4f, 1.0f}, 0.95, 1.0);
+  m.roof->set_param("uv_scale", 2.2f);
+  m.floor = mats.fog_mat("tex_stone.png", {0.6f, 0.54f, 0.46f, 1.0f}, 0.95, 1.0);
+  m.floor->set_param("uv_scale", 4.0f);
+  m.ceiling = mats.fog_mat("pbr_plaster_c.jpg", {0.92f, 0.86f, 0.76f, 1.0f}, 0.98, 1.0);
+  m.ceiling->set_param("uv_scale", 2.0f);
+  m.pane = glowing({0.86f, 0.9f, 0.96f, 1.0f}, {0.78f, 0.84f, 0.92f}, 1.35f);
+  m.pane->unshaded = true;
+  m.glass = standard({0.09f, 0.12f, 0.15f, 0.92f}, 0.22f);
+  m.glass->metallic = 0.4f;
+  m.glass->transparency = eng::Material::Transparency::Blend;
+  m.fixture = glowing({0.95f, 0.88f, 0.76f, 1.0f}, {0.62f, 0.52f, 0.38f}, 1.9f);
+  m.clay = standard({0.52f, 0.3f, 0.18f, 1.0f}, 0.85f);
+  m.glow = glowing({1.0f, 0.86f, 0.6f, 1.0f}, {1.0f, 0.78f, 0.46f}, 2.2f);
+  m.linen = standard({0.72f, 0.68f, 0.6f, 1.0f}, 0.95f);
+  m.pool = light_pool_mat();
+  return m;
+}
+
 // A soft light patch on the floor inside a window.
-void pool(eng::Node* parent, glm::vec3 pos, glm::vec3 size) {
+void pool(eng::Node* parent, glm::vec3 pos, glm::vec3 size, std::shared_ptr<eng::Material> mat) {
   auto* mi = parent->add(std::make_unique<eng::MeshInstance>("LightPool"));
   mi->mesh = eng::make_plane({size.x, size.z});
-  mi->material_override = light_pool_mat();
+  mi->material_override = std::move(mat);
   mi->cast_shadow = eng::ShadowCasting::Off;
   mi->set_position({pos.x, POOL_Y, pos.z});
 }
 
 // A glazed window in a wall opening: pane, dark backing, light pool on the floor, frame.
 void window_at(eng::Node* parent, bool along_x, double off, double c, double y0, double y1, double inward,
-               std::shared_ptr<eng::Material> frame_mat, std::shared_ptr<eng::Material> glass_mat,
-               std::shared_ptr<eng::Material> dark_mat) {
+               const HouseMaterials& m) {
   const float ww = WINDOW_W, hh = float(y1 - y0), cy = float((y0 + y1) / 2), s = inward < 0 ? -1.0f : 1.0f;
   const float fc = float(c), fo = float(off);
   if (eng::process_args().has("--perf")) {
@@ -95,17 +133,17 @@ void window_at(eng::Node* parent, bool along_x, double off, double c, double y0,
              " | house_aabb pos=", vec_text(box.valid() ? box.min : glm::vec3(0.0f)),
              " size=", vec_text(box.valid() ? box.size() : glm::vec3(0.0f)));
   }
-  auto box = [&](glm::vec3 size, glm::vec3 pos, const std::shared_ptr<eng::Material>& m) {
-    box_at(parent, along(along_x, size), along(along_x, pos), m);
+  auto box = [&](glm::vec3 size, glm::vec3 pos, const std::shared_ptr<eng::Material>& mat) {
+    box_at(parent, along(along_x, size), along(along_x, pos), mat);
   };
-  box({ww, hh, 0.04f}, {fc, cy, fo + 0.03f * s}, glass_mat);
-  box({ww + 0.06f, hh + 0.06f, 0.04f}, {fc, cy, fo + 0.01f * s}, dark_mat);
-  pool(parent, along(along_x, {fc, POOL_Y, fo + 0.9f * s}), along(along_x, {1.5f, 0.0f, 1.0f}));
-  box({0.1f, hh + 0.2f, 0.14f}, {fc - ww / 2 - 0.05f, cy, fo + 0.04f * s}, frame_mat);
-  box({0.1f, hh + 0.2f, 0.14f}, {fc + ww / 2 + 0.05f, cy, fo + 0.04f * s}, frame_mat);
-  box({ww + 0.22f, 0.1f, 0.14f}, {fc, float(y1) + 0.05f, fo + 0.04f * s}, frame_mat);
-  box({ww + 0.3f, 0.09f, 0.3f}, {fc, float(y0) - 0.06f, fo + 0.02f * s}, frame_mat);
-  box({0.05f, hh, 0.05f}, {fc, cy, fo + 0.08f * s}, frame_mat);
+  box({ww, hh, 0.04f}, {fc, cy, fo + 0.03f * s}, m.glass);
+  box({ww + 0.06f, hh + 0.06f, 0.04f}, {fc, cy, fo + 0.01f * s}, m.pane);
+  pool(parent, along(along_x, {fc, POOL_Y, fo + 0.9f * s}), along(along_x, {1.5f, 0.0f, 1.0f}), m.pool);
+  box({0.1f, hh + 0.2f, 0.14f}, {fc - ww / 2 - 0.05f, cy, fo + 0.04f * s}, m.frame);
+  box({0.1f, hh + 0.2f, 0.14f}, {fc + ww / 2 + 0.05f, cy, fo + 0.04f * s}, m.frame);
+  box({ww + 0.22f, 0.1f, 0.14f}, {fc, float(y1) + 0.05f, fo + 0.04f * s}, m.frame);
+  box({ww + 0.3f, 0.09f, 0.3f}, {fc, float(y0) - 0.06f, fo + 0.02f * s}, m.frame);
+  box({0.05f, hh, 0.05f}, {fc, cy, fo + 0.08f * s}, m.frame);
 }
 
 // The triangle of wall under one end of the roof's ridge (a side wall at x, the roof falling
@@ -173,11 +211,16 @@ void Village::build_village() {
   field.pads.clear();
   for (const VillageSpot& s : VILLAGE_SPOTS)
     field.pads.push_back({s.x, s.z, PAD_RADIUS, field.raw_height(s.x, s.z)});
-  for (const VillageSpot& s : VILLAGE_SPOTS) _house_at(s.x, s.z, s.yaw_deg);
+  const HouseMaterials mats = house_materials(terrain_.materials);
+  std::vector<eng::Object3D*> houses;
+  for (const VillageSpot& s : VILLAGE_SPOTS)
+    if (eng::Object3D* h = _house_at(s.x, s.z, s.yaw_deg, mats)) houses.push_back(h);
+  // The houses stand still: their pieces draw as one mesh per material.
+  eng::merge_static_meshes(root_, houses, "VillageMeshes");
   eng::log("VILLAGE ", VILLAGE_SPOTS.size());
 }
 
-eng::Object3D* Village::_house_at(double px, double pz, double yaw) {
+eng::Object3D* Village::_house_at(double px, double pz, double yaw, const HouseMaterials& m) {
   const double g = terrain_.field.height_at(px, pz);
   if (g < HOUSE_MIN_GROUND) return nullptr;
   const float w = float(HOUSE_W), d = float(HOUSE_D), h = float(HOUSE_H), t = float(HOUSE_T);
@@ -187,29 +230,7 @@ eng::Object3D* Village::_house_at(double px, double pz, double yaw) {
   root->set_rotation({0.0f, float(yaw) * DEG, 0.0f});
   auto* body = root->add(std::make_unique<eng::StaticBody>("HouseBody"));
 
-  TerrainMaterials& mats = terrain_.materials;
-  auto plaster = mats.fog_mat("pbr_plaster_c.jpg", {1.0f, 0.9f, 0.72f, 1.0f}, 0.95, 1.0, "pbr_plaster_n.jpg",
-                              "pbr_plaster_r.jpg");
-  plaster->set_param("hemi", 0.13f);
-  plaster->set_param("uv_scale", 3.0f);
-  plaster->set_param("nrm_depth", 0.45f);
-  auto frame = mats.fog_mat("pbr_bark_c.jpg", {0.72f, 0.58f, 0.44f, 1.0f}, 0.92, 1.0);
-  auto door = mats.fog_mat("pbr_bark_c.jpg", {0.52f, 0.38f, 0.26f, 1.0f}, 0.9, 1.0);
-  auto roof = mats.fog_mat("tex_stone.png", {0.46f, 0.42f, 0.4f, 1.0f}, 0.95, 1.0);
-  roof->set_param("uv_scale", 2.2f);
-  auto floor = mats.fog_mat("tex_stone.png", {0.6f, 0.54f, 0.46f, 1.0f}, 0.95, 1.0);
-  floor->set_param("uv_scale", 4.0f);
-  auto ceiling = mats.fog_mat("pbr_plaster_c.jpg", {0.92f, 0.86f, 0.76f, 1.0f}, 0.98, 1.0);
-  ceiling->set_param("uv_scale", 2.0f);
-  auto pane = glowing({0.86f, 0.9f, 0.96f, 1.0f}, {0.78f, 0.84f, 0.92f}, 1.35f);
-  pane->unshaded = true;
-  auto glass = standard({0.09f, 0.12f, 0.15f, 0.92f}, 0.22f);
-  glass->metallic = 0.4f;
-  glass->transparency = eng::Material::Transparency::Blend;
-  auto fixture = glowing({0.95f, 0.88f, 0.76f, 1.0f}, {0.62f, 0.52f, 0.38f}, 1.9f);
-  auto clay = standard({0.52f, 0.3f, 0.18f, 1.0f}, 0.85f);
-  auto glow = glowing({1.0f, 0.86f, 0.6f, 1.0f}, {1.0f, 0.78f, 0.46f}, 2.2f);
-  auto linen = standard({0.72f, 0.68f, 0.6f, 1.0f}, 0.95f);
+  const auto& [plaster, frame, door, roof, floor, ceiling, pane, glass, fixture, clay, glow, linen, pool] = m;
 
   box_at(root, {w + 0.3f, 0.26f, d + 0.3f}, {0, 0.13f, 0}, floor);
 
@@ -229,12 +250,12 @@ eng::Object3D* Village::_house_at(double px, double pz, double yaw) {
   box_at(root, {1.4f, 0.12f, 0.62f}, {0, 0.06f, -3.62f}, frame);
   box_at(root, {0.07f, 0.07f, 0.16f}, {0.34f, 1.02f, -3.42f}, frame);
 
-  window_at(root, true, -3.5, -2.6, WIN_Y0, WIN_Y1, 1, frame, glass, pane);
-  window_at(root, true, -3.5, 2.6, WIN_Y0, WIN_Y1, 1, frame, glass, pane);
-  window_at(root, true, 3.5, -2.2, WIN_Y0, WIN_Y1, -1, frame, glass, pane);
-  window_at(root, true, 3.5, 2.2, WIN_Y0, WIN_Y1, -1, frame, glass, pane);
-  window_at(root, false, -4.0, 0, WIN_Y0, WIN_Y1, 1, frame, glass, pane);
-  window_at(root, false, 4.0, 0, WIN_Y0, WIN_Y1, -1, frame, glass, pane);
+  window_at(root, true, -3.5, -2.6, WIN_Y0, WIN_Y1, 1, m);
+  window_at(root, true, -3.5, 2.6, WIN_Y0, WIN_Y1, 1, m);
+  window_at(root, true, 3.5, -2.2, WIN_Y0, WIN_Y1, -1, m);
+  window_at(root, true, 3.5, 2.2, WIN_Y0, WIN_Y1, -1, m);
+  window_at(root, false, -4.0, 0, WIN_Y0, WIN_Y1, 1, m);
+  window_at(root, false, 4.0, 0, WIN_Y0, WIN_Y1, -1, m);
 
   auto* lamp = root->add(std::make_unique<eng::PointLight>("HouseLamp"));
   lamp->set_position({0, h - 0.55f, 0});

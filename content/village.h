@@ -19,6 +19,7 @@ namespace jz {
 
 class Terrain;
 struct Focus;
+struct HouseMaterials;
 
 struct VillageSpot {
   double x, z, yaw_deg;
@@ -60,7 +61,7 @@ class Village {
   eng::Object3D* shop() const { return shop_; }
 
  private:
-  eng::Object3D* _house_at(double px, double pz, double yaw);
+  eng::Object3D* _house_at(double px, double pz, double yaw, const HouseMaterials& m);
 
   eng::Object3D& root_;
   Terrain& terrain_;

@@ -475,12 +475,10 @@ eng::Task<> run_snowshot(Shots& s) {
   s.lg("SNOWSHOT_DONE");
 }
 
-// What one frame at the spawn costs the renderer.
-eng::Task<> run_rbaudit(Shots& s) {
-  const Cast cast = co_await s.open("RB", STUDY_NEEDS);
-  if (!cast) co_return;
-  co_await stage_plains(s);
-  co_await s.shot("rbaudit");
+namespace {
+
+// Draws, objects, materials and instances of the frame in view, and its mean time.
+eng::Task<> print_render_budget(Shots& s, std::string tag) {
   int meshes = 0, multimeshes = 0, instances = 0, lights = 0, lights_on = 0;
   std::vector<const eng::Material*> materials;
   std::vector<eng::Node*> stack{s.tree()->current_scene()};
@@ -506,17 +504,43 @@ eng::Task<> run_rbaudit(Shots& s) {
   }
   std::sort(materials.begin(), materials.end());
   materials.erase(std::unique(materials.begin(), materials.end()), materials.end());
-  const eng::FrameStats stats = eng::App::instance()->frame_stats();
+  const eng::App* app = eng::App::instance();
+  const eng::FrameStats stats = app->frame_stats();
+  const int hud_draws = app->ui_draw_calls();
   const double ms = co_await s.mean_frame_ms(30);
-  print_figures("RB", {{"draw_calls", stats.draw_calls},
-                       {"objects", stats.objects},
-                       {"vertices", stats.vertices},
-                       {"mesh_nodes", meshes},
-                       {"multimesh_nodes", multimeshes},
-                       {"instances", instances},
-                       {"materials", double(materials.size())},
-                       {"point_lights", lights},
-                       {"frame_ms", ms}});
+  print_figures(tag, {{"draw_calls", stats.draw_calls},
+                      {"hud_draw_calls", hud_draws},
+                      {"all_draw_calls", stats.draw_calls + hud_draws},
+                      {"objects", stats.objects},
+                      {"vertices", stats.vertices},
+                      {"mesh_nodes", meshes},
+                      {"multimesh_nodes", multimeshes},
+                      {"instances", instances},
+                      {"materials", double(materials.size())},
+                      {"point_lights", lights},
+                      {"frame_ms", ms}});
+}
+
+}  // namespace
+
+// What one frame costs the renderer: at the spawn as the tour's first capture sees it, then
+// over the plains.
+eng::Task<> run_rbaudit(Shots& s) {
+  const Cast cast = co_await s.open("RB", {.world = true, .player = true, .hud = true});
+  if (!cast) co_return;
+  s.place(0.0, 0.0);
+  co_await s._w(2.0);
+  Player& p = *cast.player;
+  p.cam_yaw = 0.35f;
+  p.cam_pitch = -0.18f;
+  p.cam_hold = 0.7f;
+  p._update_camera(0.016);
+  co_await s._w(0.6);
+  co_await s.shot("rbaudit_spawn");
+  co_await print_render_budget(s, "RB spawn");
+  co_await stage_plains(s);
+  co_await s.shot("rbaudit");
+  co_await print_render_budget(s, "RB");
   eng::log("RB_DONE");
   s.end();
 }

@@ -203,7 +203,7 @@ void App::close_window() {
 void App::draw_frame() {
   int w = window_.width(), h = window_.height();
   renderer_.render(*tree_, w, h);
-  draw_ui(*tree_, w, h);
+  ui_draw_calls_ = draw_ui(*tree_, w, h);
   if (capture_requested_) {
     capture_requested_ = false;
     captured_ = renderer_.read_frame();

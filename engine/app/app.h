@@ -36,6 +36,8 @@ class App {
   double fps() const { return fps_; }
   uint64_t frames_drawn() const { return frames_drawn_; }
   const FrameStats& frame_stats() const { return renderer_.stats(); }
+  // Draws the 2D layers took in the last frame.
+  int ui_draw_calls() const { return ui_draw_calls_; }
   // Asks for the next drawn frame to be read back before it is presented; after the
   // frame (SceneTree frame_drawn waiters resume then) take_capture hands it over,
   // rows bottom to top. Empty when no frame was captured.
@@ -74,6 +76,7 @@ class App {
   double fps_window_start_ = 0.0;
   int fps_window_frames_ = 0;
   uint64_t frames_drawn_ = 0;
+  int ui_draw_calls_ = 0;
   bool capture_requested_ = false;
   Image captured_;
 };

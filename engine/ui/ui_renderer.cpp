@@ -1,5 +1,6 @@
 // The GL ES 3.0 drawing of the 2D layers: one shader, one vertex stream of batched quads,
-// a glyph atlas filled from the fonts on demand.
+// a glyph atlas filled from the fonts on demand. A batch holds quads of up to IMAGE_SLOTS
+// images beside the atlas, and clips are cut into the quads, so a frame is usually one draw.
 #include <GLES3/gl3.h>
 
 #include <algorithm>
@@ -28,6 +29,8 @@ const char* UI_FRAG =
     ;
 
 constexpr int ATLAS_SIZE = 1024;
+constexpr int IMAGE_SLOTS = 15;          // texture units 0..14 hold a batch's images (ES 3.0 has 16)
+constexpr int ATLAS_UNIT = IMAGE_SLOTS;  // the glyph atlas stays bound here
 constexpr float MODE_SHAPE = 0.0f, MODE_IMAGE = 1.0f, MODE_GLYPH = 2.0f;
 
 struct Vertex {
@@ -35,7 +38,7 @@ struct Vertex {
   float uv[2];
   float local[2];
   float half[2];
-  float params[3];
+  float params[4];  // corner radius, border width, mode, image slot
   float fill[4];
   float border[4];
 };
@@ -117,7 +120,10 @@ class GlCanvas : public UiCanvas {
       return false;
     }
     u_viewport_ = glGetUniformLocation(program_, "u_viewport");
-    u_tex_ = glGetUniformLocation(program_, "u_tex");
+    glUseProgram(program_);
+    for (int i = 0; i < IMAGE_SLOTS; ++i)
+      glUniform1i(glGetUniformLocation(program_, ("u_img[" + std::to_string(i) + "]").c_str()), i);
+    glUniform1i(glGetUniformLocation(program_, "u_atlas"), ATLAS_UNIT);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -131,7 +137,7 @@ class GlCanvas : public UiCanvas {
     attr(1, 2, offsetof(Vertex, uv));
     attr(2, 2, offsetof(Vertex, local));
     attr(3, 2, offsetof(Vertex, half));
-    attr(4, 3, offsetof(Vertex, params));
+    attr(4, 4, offsetof(Vertex, params));
     attr(5, 4, offsetof(Vertex, fill));
     attr(6, 4, offsetof(Vertex, border));
     glBindVertexArray(0);
@@ -139,10 +145,12 @@ class GlCanvas : public UiCanvas {
     return true;
   }
 
+  // Starts a frame; end() returns the number of draws it took.
   void begin(const ScreenTransform& xf) {
     xf_ = xf;
     clips_.clear();
-    bound_ = 0;
+    slots_.clear();
+    draws_ = 0;
     glViewport(0, 0, static_cast<GLsizei>(xf.window.x), static_cast<GLsizei>(xf.window.y));
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -151,30 +159,31 @@ class GlCanvas : public UiCanvas {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(program_);
     glUniform2f(u_viewport_, xf.window.x, xf.window.y);
-    glUniform1i(u_tex_, 0);
-    glActiveTexture(GL_TEXTURE0);
+    glActiveTexture(GL_TEXTURE0 + ATLAS_UNIT);
+    glBindTexture(GL_TEXTURE_2D, atlas_.tex);
     glBindVertexArray(vao_);
   }
 
-  void end() {
+  int end() {
     flush();
     glBindVertexArray(0);
-    glDisable(GL_SCISSOR_TEST);
+    glActiveTexture(GL_TEXTURE0);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
+    return draws_;
   }
 
   void rounded_rect(const Rect& r, const glm::vec4& fill, float radius, float border_width,
                     const glm::vec4& border_color) override {
     if (fill.a <= 0.0f && (border_width <= 0.0f || border_color.a <= 0.0f)) return;
     const float s = xf_.scale;
-    quad(r, {0, 0}, {1, 0}, 0, {radius * s, border_width * s, MODE_SHAPE}, fill, border_color);
+    quad(r, {0, 0}, {1, 0}, {radius * s, border_width * s, MODE_SHAPE, 0}, fill, border_color);
   }
 
   void image(const Texture& tex, const Rect& r, glm::vec2 uv_min, glm::vec2 uv_max,
              const glm::vec4& color) override {
     if (color.a <= 0.0f) return;
-    quad(r, uv_min, uv_max, tex.gl_id(), {0, 0, MODE_IMAGE}, color, glm::vec4(0.0f));
+    quad(r, uv_min, uv_max, {0, 0, MODE_IMAGE, float(image_slot(tex.gl_id()))}, color, glm::vec4(0.0f));
   }
 
   void text(Font& font, const std::string& s, int pixel_size, glm::vec2 origin, const glm::vec4& color,
@@ -189,8 +198,8 @@ class GlCanvas : public UiCanvas {
         if (placed) {
           const glm::vec2 uv0 = glm::vec2(placed->x, placed->y) / float(ATLAS_SIZE);
           const glm::vec2 uv1 = glm::vec2(placed->x + placed->z, placed->y + placed->w) / float(ATLAS_SIZE);
-          quad({pen + g.bearing, glm::vec2(g.width, g.height)}, uv0, uv1, atlas_.tex, {0, 0, MODE_GLYPH},
-               color, glm::vec4(0.0f));
+          quad({pen + g.bearing, glm::vec2(g.width, g.height)}, uv0, uv1, {0, 0, MODE_GLYPH, 0}, color,
+               glm::vec4(0.0f));
         }
       }
       pen.x += advance;
@@ -198,58 +207,64 @@ class GlCanvas : public UiCanvas {
   }
 
   void push_clip(const Rect& r) override {
-    flush();
     glm::vec2 a = xf_.screen_to_window(r.position), b = xf_.screen_to_window(r.end());
     if (!clips_.empty()) {
       a = glm::max(a, clips_.back().first);
       b = glm::min(b, clips_.back().second);
     }
-    clips_.push_back({a, glm::max(a, b)});
-    apply_clip();
+    clips_.push_back(pixel_clip(a, glm::max(a, b)));
   }
 
   void pop_clip() override {
-    flush();
     if (!clips_.empty()) clips_.pop_back();
-    apply_clip();
   }
 
  private:
-  void apply_clip() {
-    if (clips_.empty()) {
-      glDisable(GL_SCISSOR_TEST);
-      return;
-    }
-    const auto [a, b] = clips_.back();
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(static_cast<GLint>(a.x), static_cast<GLint>(xf_.window.y - b.y),
-              static_cast<GLsizei>(b.x - a.x), static_cast<GLsizei>(b.y - a.y));
+  // The whole window pixels a scissor box of a..b would keep, in window pixels from the top.
+  std::pair<glm::vec2, glm::vec2> pixel_clip(glm::vec2 a, glm::vec2 b) const {
+    const float x0 = std::trunc(a.x), w = std::trunc(b.x - a.x);
+    const float y0 = std::trunc(xf_.window.y - b.y), h = std::trunc(b.y - a.y);
+    return {{x0, xf_.window.y - (y0 + h)}, {x0 + w, xf_.window.y - y0}};
   }
 
-  // One quad of logical rectangle r; texture 0 draws with whatever texture is bound.
-  void quad(const Rect& r, glm::vec2 uv0, glm::vec2 uv1, GLuint tex, glm::vec3 params, const glm::vec4& fill,
+  // The unit an image is read from in this batch; a batch already holding IMAGE_SLOTS other
+  // images is drawn first.
+  int image_slot(GLuint tex) {
+    for (size_t i = 0; i < slots_.size(); ++i)
+      if (slots_[i] == tex) return int(i);
+    if (slots_.size() == IMAGE_SLOTS) flush();
+    slots_.push_back(tex);
+    return int(slots_.size()) - 1;
+  }
+
+  // One quad of logical rectangle r, cut to the current clip (position, uv and the shape's
+  // local coordinates alike).
+  void quad(const Rect& r, glm::vec2 uv0, glm::vec2 uv1, glm::vec4 params, const glm::vec4& fill,
             const glm::vec4& border) {
     if (r.size.x <= 0.0f || r.size.y <= 0.0f) return;
-    if (tex != 0 && tex != bound_) {
-      flush();
-      bound_ = tex;
-    }
     const glm::vec2 p0 = xf_.screen_to_window(r.position), p1 = xf_.screen_to_window(r.end());
     const glm::vec2 half = (p1 - p0) * 0.5f;
+    glm::vec2 c0 = p0, c1 = p1;
+    if (!clips_.empty()) {
+      c0 = glm::max(c0, clips_.back().first);
+      c1 = glm::min(c1, clips_.back().second);
+      if (c0.x >= c1.x || c0.y >= c1.y) return;
+    }
+    const glm::vec2 t0 = (c0 - p0) / (p1 - p0), t1 = (c1 - p0) / (p1 - p0);
+    const glm::vec2 cuv0 = glm::mix(uv0, uv1, t0), cuv1 = glm::mix(uv0, uv1, t1);
+    const glm::vec2 l0 = glm::mix(-half, half, t0), l1 = glm::mix(-half, half, t1);
     auto v = [&](float fx, float fy) {
       Vertex out{};
-      out.pos[0] = fx ? p1.x : p0.x;
-      out.pos[1] = fy ? p1.y : p0.y;
-      out.uv[0] = fx ? uv1.x : uv0.x;
-      out.uv[1] = fy ? uv1.y : uv0.y;
-      out.local[0] = fx ? half.x : -half.x;
-      out.local[1] = fy ? half.y : -half.y;
+      out.pos[0] = fx ? c1.x : c0.x;
+      out.pos[1] = fy ? c1.y : c0.y;
+      out.uv[0] = fx ? cuv1.x : cuv0.x;
+      out.uv[1] = fy ? cuv1.y : cuv0.y;
+      out.local[0] = fx ? l1.x : l0.x;
+      out.local[1] = fy ? l1.y : l0.y;
       out.half[0] = half.x;
       out.half[1] = half.y;
-      out.params[0] = params.x;
-      out.params[1] = params.y;
-      out.params[2] = params.z;
       for (int i = 0; i < 4; ++i) {
+        out.params[i] = params[i];
         out.fill[i] = fill[i];
         out.border[i] = border[i];
       }
@@ -259,17 +274,27 @@ class GlCanvas : public UiCanvas {
   }
 
   void flush() {
-    if (verts_.empty()) return;
-    glBindTexture(GL_TEXTURE_2D, bound_ ? bound_ : atlas_.tex);
+    if (verts_.empty()) {
+      slots_.clear();
+      return;
+    }
+    for (size_t i = 0; i < slots_.size(); ++i) {
+      glActiveTexture(GL_TEXTURE0 + GLenum(i));
+      glBindTexture(GL_TEXTURE_2D, slots_[i]);
+    }
+    slots_.clear();
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(Vertex)), verts_.data(),
                  GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts_.size()));
+    ++draws_;
     verts_.clear();
   }
 
-  GLuint program_ = 0, vao_ = 0, vbo_ = 0, bound_ = 0;
-  GLint u_viewport_ = -1, u_tex_ = -1;
+  GLuint program_ = 0, vao_ = 0, vbo_ = 0;
+  GLint u_viewport_ = -1;
+  std::vector<GLuint> slots_;  // images of the batch being filled, by unit
+  int draws_ = 0;
   GlyphAtlas atlas_;
   ScreenTransform xf_;
   std::vector<Vertex> verts_;
@@ -296,23 +321,23 @@ void draw_control(GlCanvas& canvas, const Control& c, const Rect& layout, float 
 
 }  // namespace
 
-void draw_ui(SceneTree& tree, int window_w, int window_h) {
+int draw_ui(SceneTree& tree, int window_w, int window_h) {
   set_window_size(window_w, window_h);
   std::vector<UiLayer*> layers;
   tree.root()->walk([&](Node* n) {
     if (auto* l = dynamic_cast<UiLayer*>(n); l && l->is_visible_in_tree()) layers.push_back(l);
   });
-  if (layers.empty()) return;
+  if (layers.empty()) return 0;
   std::stable_sort(layers.begin(), layers.end(), [](UiLayer* a, UiLayer* b) { return a->layer < b->layer; });
 
   static GlCanvas* canvas = nullptr;
   static bool failed = false;
-  if (failed) return;
+  if (failed) return 0;
   if (!canvas) {
     canvas = new GlCanvas();  // lives with the GL context, for the whole process
     if (!canvas->init()) {
       failed = true;
-      return;
+      return 0;
     }
   }
   const Rect screen{{0.0f, 0.0f}, {SCREEN_W, SCREEN_H}};
@@ -326,7 +351,7 @@ void draw_ui(SceneTree& tree, int window_w, int window_h) {
                         c->offset_left, c->offset_top, c->offset_right, c->offset_bottom);
       draw_control(*canvas, *c, layout, l->scale, glm::vec4(1.0f));
     }
-  canvas->end();
+  return canvas->end();
 }
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 // and drifts, the trunk cylinders and the ground shadow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "content/forest.h"
@@ -180,6 +181,39 @@ TEST(Placement, ForestChunkHasSetsProxiesCylindersAndAShadow) {
   ASSERT_TRUE(c.smi);
   EXPECT_EQ(c.smi->mesh->triangle_count(), 36 * c.trees.size());
   EXPECT_EQ(c.smi->cast_shadow, eng::ShadowCasting::Off);
+}
+
+// Sets shown per variant: whether each chunk set is visible, against its live trees.
+void expect_sets_follow_live_trees(const ChunkRecord& c) {
+  for (int v = 0; v < int(c.tms.size()); ++v) {
+    const bool used =
+        std::any_of(c.trees.begin(), c.trees.end(), [&](const auto& t) { return t->alive && t->var == v; });
+    EXPECT_EQ(c.tms[v]->visible, used) << "variant " << v;
+  }
+}
+
+TEST(Placement, AVariantsSetIsDrawnOnlyWhileALiveTreeUsesIt) {
+  ContentScene sc;
+  // A forest chunk where one variant has no tree at all.
+  ChunkRecord* c = nullptr;
+  for (int cz = -14; cz <= 14 && !c; ++cz)
+    for (int cx = -14; cx <= 14 && !c; ++cx) {
+      if (sc.world->biome_at(64.0 * cx + 32, 64.0 * cz + 32) != B_FOREST) continue;
+      ChunkRecord& built = sc.build({cx, cz});
+      if (built.trees.empty() || built.tms.size() != 3u) continue;
+      for (int v = 0; v < 3; ++v)
+        if (std::none_of(built.trees.begin(), built.trees.end(), [&](const auto& t) { return t->var == v; }))
+          c = &built;
+    }
+  ASSERT_TRUE(c) << "no forest chunk with an unused variant";
+  expect_sets_follow_live_trees(*c);
+  // Felling every tree of one variant hides its set; the others stay as they were.
+  const int var = c->trees.front()->var;
+  const std::vector<std::shared_ptr<TreeRecord>> all = c->trees;
+  for (const auto& t : all)
+    if (t->var == var) sc.world->forest.kill_tree(t);
+  EXPECT_FALSE(c->tms[var]->visible);
+  expect_sets_follow_live_trees(*c);
 }
 
 TEST(Placement, PlainsChunkHasNoTreeFields) {

@@ -15,6 +15,7 @@ namespace {
 struct Frame {
   int w, h;
   std::vector<uint8_t> rgba;  // top row first
+  int draws = 0;
   glm::u8vec4 at(glm::vec2 window_px) const {
     const int x = static_cast<int>(window_px.x), y = static_cast<int>(window_px.y);
     const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
@@ -35,8 +36,8 @@ Frame draw(eng::SceneTree& tree, int w, int h, const std::string& name) {
   glViewport(0, 0, w, h);
   glClearColor(0.35f, 0.55f, 0.75f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  eng::draw_ui(tree, w, h);
-  Frame f{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4)};
+  const int draws = eng::draw_ui(tree, w, h);
+  Frame f{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4), draws};
   std::vector<uint8_t> raw(f.rgba.size());
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -83,10 +84,14 @@ TEST_F(HudTest, DrawsTheFixedWidgetsAndADialogAtTwoWindowSizes) {
     for (const char* id : {"attack", "run", "shop", "tasks", "joy", "slot0"})
       EXPECT_FALSE(is_background(play.at(xf.screen_to_window(hud->_zone_node(id)->rect().centre())))) << id;
     EXPECT_TRUE(is_background(play.at(xf.screen_to_window({480, 700}))));
+    // The whole screen's quads share one stream, drawn once per fifteen images (the play
+    // screen shows some forty), not once per texture change.
+    EXPECT_LE(play.draws, 3);
     hud->_show_panel("shop");
     hud->sync_widgets_under_dialogs();
     const Frame shop = draw(tree, w, h, "shop_" + std::to_string(w) + "x" + std::to_string(h));
     EXPECT_FALSE(is_background(shop.at(xf.screen_to_window({480, 700}))));
+    EXPECT_LE(shop.draws, 4);
     hud->_close_all();
     hud->_show_panel("tasks");
     draw(tree, w, h, "tasks_" + std::to_string(w) + "x" + std::to_string(h));
