@@ -89,7 +89,8 @@
     var loadStart = performance.now();
     window.Module = {
       canvas: document.getElementById('canvas'),
-      arguments: [windowArg()],
+      // ?arg=--perf&arg=... hands flags to the game, as on the desktop command line.
+      arguments: [windowArg()].concat(new URLSearchParams(location.search).getAll('arg')),
       getPreloadedPackage: function () { return data; },
       print: function (text) {
         console.log(text);
@@ -103,7 +104,9 @@
       printErr: function (text) { console.warn(text); },
       setStatus: function (text) { if (text) progress(text, 0.95); },
       onStorageProblem: function (text) {
-        notice('Saving is off in this browser (no IndexedDB, e.g. a private window): progress is not kept.');
+        notice(/no_indexeddb/.test(text)
+          ? 'Saving is off in this browser (no IndexedDB, e.g. a private window): progress is not kept.'
+          : 'The last change could not be saved in this browser (' + text + ').');
       },
       onAbort: function (what) { fail('abort', 'The game stopped: ' + what); },
     };

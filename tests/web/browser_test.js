@@ -134,13 +134,14 @@ async function playAndSave(browser, url, out) {
   for (let i = 1; i <= 10; ++i) {
     await touch(cdp, 'touchMove', [{ ...stick, y: stick.y - 4 * i }, { ...look, x: look.x + 3 * i }]);
   }
-  const walkFrom = con.lines.length;
-  await con.wait(/^FPS /, walkFrom);
-  await con.wait(/^FPS /, con.lines.length);
-  await new Promise((r) => setTimeout(r, 1500));
-  await con.wait(/^FPS /, con.lines.length);
+  // Hold both thumbs until a frame-rate line shows the player a metre from where it stood.
+  let after = null;
+  for (let n = 0; n < 6; ++n) {
+    await con.wait(/^FPS .* pos=/, con.lines.length);
+    after = lastPos(con, mark);
+    if (before && after && Math.hypot(after.x - before.x, after.z - before.z) > 1.0) break;
+  }
   await touch(cdp, 'touchEnd', []);
-  const after = lastPos(con, mark);
   const moved = before && after ? Math.hypot(after.x - before.x, after.z - before.z) : 0;
   console.log('  moved ' + moved.toFixed(2) + ' m: ' + (before && before.line) + ' -> ' + (after && after.line));
   check(moved > 1.0, 'two thumbs on the page: the joystick moves the player');
