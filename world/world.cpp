@@ -100,8 +100,9 @@ void World::_log_fps() {
   double fps = app ? app->fps() : 0.0;
   int calls = app ? app->frame_stats().draw_calls : 0;
   int objs = app ? app->frame_stats().objects : 0;
+  const eng::Object3D* body = focus.body.get();
   eng::log("FPS ", eng::fixed(fps, 1), " frame=", frames_seen_, " t=", eng::ticks_msec(),
-           " drawcalls=", calls, " objs=", objs);
+           " drawcalls=", calls, " objs=", objs, " pos=", body ? body->global_position() : glm::vec3(0.0f));
 }
 
 // ---- forwards ----

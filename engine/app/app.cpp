@@ -6,6 +6,9 @@
 #include <charconv>
 #include <csignal>
 #include <string_view>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/app/sdl_input.h"
 #include "engine/core/clock.h"
@@ -103,30 +106,45 @@ void App::quit_on_signal() {
 int App::run(std::unique_ptr<Node> first_scene) {
   watch_signals();  // after SDL's own handlers, which would only post a quit event
   tree_->change_scene(std::move(first_scene));
-  double last = now_seconds();
-  fps_window_start_ = last;
-  bool first_frame_logged = false;
-  while (!tree_->quit_requested()) {
-    if (paused_) SDL_WaitEventTimeout(nullptr, PAUSED_WAIT_MS);
-    pump_events();
-    quit_on_signal();
-    if (tree_->quit_requested()) break;
-    pace_frame(last);
-    double now = now_seconds();
-    double dt = std::min(now - last, MAX_FRAME_DT);
-    last = now;
-    tree_->step(paused_ ? 0.0 : dt);
-    audio_.pump(mixer(), std::clamp(2.5 * dt, AUDIO_LEAD_MIN_S, AUDIO_LEAD_MAX_S));
-    if (tree_->quit_requested()) break;
-    draw_frame();
-    count_frame(now_seconds());
-    if (!first_frame_logged) {
-      first_frame_logged = true;
-      log("FIRST_FRAME ms=", fixed(seconds_since_process_start() * 1000.0, 1));
-    }
-    tree_->notify_frame_drawn();
+  last_frame_ = now_seconds();
+  fps_window_start_ = last_frame_;
+#ifdef __EMSCRIPTEN__
+  // The browser calls each frame from its animation callback; this call does not return,
+  // and the objects on main's stack stay alive for the frames.
+  emscripten_set_main_loop_arg([](void* app) { static_cast<App*>(app)->run_browser_frame(); }, this, 0, true);
+#endif
+  while (step_frame()) {
   }
   return tree_->exit_code();
+}
+
+#ifdef __EMSCRIPTEN__
+void App::run_browser_frame() {
+  if (step_frame()) return;
+  emscripten_cancel_main_loop();
+  log("QUIT exit=", tree_->exit_code());
+}
+#endif
+
+bool App::step_frame() {
+#ifndef __EMSCRIPTEN__
+  if (paused_) SDL_WaitEventTimeout(nullptr, PAUSED_WAIT_MS);
+#endif
+  pump_events();
+  quit_on_signal();
+  if (tree_->quit_requested()) return false;
+  pace_frame(last_frame_);
+  double now = now_seconds();
+  double dt = std::min(now - last_frame_, MAX_FRAME_DT);
+  last_frame_ = now;
+  tree_->step(paused_ ? 0.0 : dt);
+  audio_.pump(mixer(), std::clamp(2.5 * dt, AUDIO_LEAD_MIN_S, AUDIO_LEAD_MAX_S));
+  if (tree_->quit_requested()) return false;
+  draw_frame();
+  count_frame(now_seconds());
+  if (frames_drawn_ == 1) log("FIRST_FRAME ms=", fixed(seconds_since_process_start() * 1000.0, 1));
+  tree_->notify_frame_drawn();
+  return true;
 }
 
 void App::pump_events() {

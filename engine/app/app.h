@@ -53,6 +53,11 @@ class App {
   SdlInput& input() { return input_; }
 
  private:
+  // One turn of the frame loop; false once the tree has asked to quit.
+  bool step_frame();
+#ifdef __EMSCRIPTEN__
+  void run_browser_frame();
+#endif
   void watch_signals();
   void quit_on_signal();
   void pump_events();
@@ -72,6 +77,7 @@ class App {
   int min_frame_ms_ = 0;
   Renderer renderer_;
   std::unique_ptr<SceneTree> tree_;
+  double last_frame_ = 0.0;
   double fps_ = 0.0;
   double fps_window_start_ = 0.0;
   int fps_window_frames_ = 0;

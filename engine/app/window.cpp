@@ -9,9 +9,13 @@
 namespace eng {
 
 bool Window::no_display() {
+#ifdef __EMSCRIPTEN__
+  return false;  // the page's canvas is the display
+#else
   const char* x = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
   return !(x && *x) && !(w && *w);
+#endif
 }
 
 bool Window::open(const WindowConfig& cfg) {

@@ -6,6 +6,9 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -211,6 +214,12 @@ void sync_folder(const std::string& folder) {
   if (dir_fd < 0) return;
   fsync(dir_fd);
   close(dir_fd);
+#ifdef __EMSCRIPTEN__
+  // In the browser the folder is an IndexedDB mount (web/pre.js): write it through.
+  EM_ASM({
+    if (Module.jzSyncSave) Module.jzSyncSave();
+  });
+#endif
 }
 
 // Names in folder that are prefix followed by a decimal number, with that number.

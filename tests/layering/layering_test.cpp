@@ -140,8 +140,9 @@ TEST(ProjectLayers, NoIncludePointsUpward) {
 }
 
 TEST(ProjectLayers, EveryFileOfCodeHasALayer) {
-  // Tests, tools, benchmarks and fuzzers sit above every layer and may use any of them.
-  const std::set<std::string> above = {"tests", "tools", "bench", "fuzz", "node_modules"};
+  // Tests, tools, benchmarks and fuzzers sit above every layer and may use any of them; web/
+  // holds the page and, in web/compat, standard headers the browser's toolchain lacks.
+  const std::set<std::string> above = {"tests", "tools", "bench", "fuzz", "node_modules", "web"};
   LayerTable table = parse(read(ROOT / "layers.txt"));
   std::string report;
   for (const auto& top : fs::directory_iterator(ROOT)) {
