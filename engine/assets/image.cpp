@@ -278,4 +278,31 @@ Image Image::converted(Format f) const {
   return out;
 }
 
+Image Image::halved() const {
+  const int nw = std::max(1, width_ / 2), nh = std::max(1, height_ / 2);
+  Image out = create(nw, nh, format_);
+  const size_t ch = static_cast<size_t>(channels());
+  for (int y = 0; y < nh; ++y) {
+    const size_t y0 = std::min(2 * y, height_ - 1), y1 = std::min(2 * y + 1, height_ - 1);
+    for (int x = 0; x < nw; ++x) {
+      const size_t x0 = std::min(2 * x, width_ - 1), x1 = std::min(2 * x + 1, width_ - 1);
+      const size_t at[4] = {(y0 * width_ + x0) * ch, (y0 * width_ + x1) * ch, (y1 * width_ + x0) * ch,
+                            (y1 * width_ + x1) * ch};
+      const size_t to = (static_cast<size_t>(y) * nw + x) * ch;
+      for (size_t c = 0; c < ch; ++c) {
+        if (is_float()) {
+          const float* f = reinterpret_cast<const float*>(bytes_.data());
+          reinterpret_cast<float*>(out.data())[to + c] =
+              0.25f * (f[at[0] + c] + f[at[1] + c] + f[at[2] + c] + f[at[3] + c]);
+        } else {
+          const uint8_t* b = bytes_.data();
+          out.bytes_[to + c] =
+              static_cast<uint8_t>((b[at[0] + c] + b[at[1] + c] + b[at[2] + c] + b[at[3] + c] + 2) / 4);
+        }
+      }
+    }
+  }
+  return out;
+}
+
 }  // namespace eng

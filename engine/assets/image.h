@@ -49,6 +49,9 @@ class Image {
 
   void flip_y();
   Image converted(Format f) const;
+  // The next mipmap level: half the size (at least 1x1), each pixel the mean of the 2x2 block
+  // it covers (edge pixels repeat on odd sizes); 8-bit channels round to nearest.
+  Image halved() const;
 
  private:
   int width_ = 0;

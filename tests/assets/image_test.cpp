@@ -131,6 +131,37 @@ TEST(Image, ConvertedKeepsColoursAcrossFormats) {
   EXPECT_EQ(rgb.get_pixel(3, 2).r, img.get_pixel(3, 2).r);
 }
 
+TEST(Image, HalvedAveragesEachTwoByTwoBlockDownToOnePixel) {
+  struct Case {
+    Image::Format f;
+    int w, h, nw, nh;
+  };
+  for (Case c : {Case{Image::Format::L8, 7, 5, 3, 2}, Case{Image::Format::RGB8, 8, 4, 4, 2},
+                 Case{Image::Format::RGBA8, 1, 6, 1, 3}, Case{Image::Format::RGBF, 6, 1, 3, 1},
+                 Case{Image::Format::RGBAF, 5, 5, 2, 2}}) {
+    const Image img = pattern(c.f, c.w, c.h);
+    const Image half = img.halved();
+    ASSERT_EQ(half.width(), c.nw);
+    ASSERT_EQ(half.height(), c.nh);
+    EXPECT_EQ(half.format(), c.f);
+    const float tol = img.is_float() ? 1e-6f : 0.5f / 255.0f + 1e-6f;
+    for (int y = 0; y < c.nh; ++y)
+      for (int x = 0; x < c.nw; ++x) {
+        auto at = [&](int dx, int dy) {
+          return img.get_pixel(std::min(2 * x + dx, c.w - 1), std::min(2 * y + dy, c.h - 1));
+        };
+        const glm::vec4 want = 0.25f * (at(0, 0) + at(1, 0) + at(0, 1) + at(1, 1));
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(half.get_pixel(x, y)[k], want[k], tol) << x << "," << y;
+      }
+  }
+  // Down to 1x1, the last level is the mean of the whole picture.
+  Image level = pattern(Image::Format::RGBA8, 8, 8);
+  while (level.width() > 1 || level.height() > 1) level = level.halved();
+  EXPECT_EQ(level.width(), 1);
+  EXPECT_EQ(level.height(), 1);
+  EXPECT_NEAR(level.get_pixel(0, 0).x, (0 + 1 + 2 + 3 + 4 + 5 + 6 + 7) / 8.0f / 8.0f, 2.0f / 255.0f);
+}
+
 TEST(Image, ANegativeSizeFailsTheCheck) {
   EXPECT_DEATH(Image::create(-1, 4, Image::Format::RGBA8),
                "CHECK failed .*image.cpp:[0-9]+: .*an image of -1x4");
