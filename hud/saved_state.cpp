@@ -12,7 +12,7 @@
 
 namespace jz {
 
-bool read_save(eng::ConfigFile& cfg) { return cfg.load(eng::save_file_path()); }
+bool read_save(eng::ConfigFile& cfg) { return eng::load_shared(eng::save_file_path(), cfg); }
 
 void write_save(const std::function<void(eng::ConfigFile&)>& change) {
   eng::rewrite(eng::save_file_path(), change);  // a failed write leaves the values in memory only

@@ -1,13 +1,15 @@
 #pragma once
-// The saved-state file: every reader opens it itself and every writer rewrites it whole
-// after reading it, so keys written by other parts survive.
+// The saved-state file: the readers of a scene's set-up share one reading of it (the scene
+// holds an eng::SharedRead), and every writer rewrites it whole after reading it, so keys
+// written by other parts survive.
 #include <functional>
 
 #include "engine/core/settings.h"
 
 namespace jz {
 
-// Reads every readable key of save.cfg into cfg; false (cfg empty) when it is missing or refused.
+// Reads every readable key of save.cfg into cfg (the shared reading while one lives); false
+// (cfg empty) when it is missing or refused.
 bool read_save(eng::ConfigFile& cfg);
 // Read-modify-write of save.cfg: the current file (or nothing when it cannot be read) with
 // change applied, written back through a temporary file and a rename. A damaged file is

@@ -1,7 +1,9 @@
 #include "shell/main_scene.h"
 
 #include "engine/core/log.h"
+#include "engine/core/paths.h"
 #include "engine/core/rng.h"
+#include "engine/core/settings.h"
 #include "hud/hud.h"
 #include "player/player.h"
 #include "shell/environment.h"
@@ -16,6 +18,7 @@ Main::Main(eng::Args args, AttachHarness attach_harness)
 void Main::set_sky_mode(int mode) { jz::set_sky_mode(this, mode); }
 
 void Main::ready() {
+  const eng::SharedRead save_read_once(eng::save_file_path());  // the world's and the HUD's readers
   eng::seed_global_from_clock();
   shots_mode = static_cast<bool>(attach_harness_);
   build_environment(this);

@@ -149,7 +149,7 @@ std::string HeightField::biome_key_ar(double x, double z) const {
 
 std::string HeightField::saved_map() {
   eng::ConfigFile cfg;
-  if (!cfg.load(eng::save_file_path())) return "forest";
+  if (!eng::load_shared(eng::save_file_path(), cfg)) return "forest";
   std::string map = cfg.get_string("world", "map", "forest");
   for (const char* known : {"forest", "desert", "plains", "snow", "ocean", ""})
     if (map == known) return map;

@@ -19,7 +19,6 @@ namespace {
 
 constexpr const char* GROUND_SHADER = "terrain/shaders/ground.shader";
 constexpr float AVG_DIM = 0.82f;
-constexpr int AVG_STRIDE = 8;
 constexpr glm::vec3 AVG_NONE{0.28f, 0.38f, 0.18f};
 constexpr float NRM_DEPTH_LOADED = 0.2f;
 
@@ -92,23 +91,25 @@ std::shared_ptr<eng::Texture> TerrainMaterials::raw_tex(const std::string& path)
 }
 
 glm::vec3 TerrainMaterials::_img_avg(const eng::Image& img) {
-  glm::dvec3 sum(0.0);
-  long n = 0;
-  for (int y = 0; y < img.height(); y += AVG_STRIDE)
-    for (int x = 0; x < img.width(); x += AVG_STRIDE) {
-      sum += glm::dvec3(glm::vec3(img.get_pixel(x, y)));
-      ++n;
-    }
-  return n ? glm::vec3(sum / double(n)) : AVG_NONE;
+  return img.sampled_mean(eng::MEAN_COLOUR_STRIDE).value_or(AVG_NONE);
 }
 
 TerrainMaterials::TerrainMaterials(const HeightField& field) : field_(field) {}
 
+// The asset generator writes each texture's mean beside it; without that file the picture
+// is decoded for it.
 std::optional<glm::vec3> TerrainMaterials::avg_cache(const std::string& name) {
   if (auto it = avg_cache_.find(name); it != avg_cache_.end()) return it->second;
-  std::optional<eng::Image> img = eng::Image::load(eng::asset_path(ui_path(name)));
-  if (!img) return std::nullopt;
-  glm::vec3 c = _img_avg(*img) * AVG_DIM;
+  const std::string path = eng::asset_path(ui_path(name));
+  std::string why;
+  std::optional<glm::vec3> mean = eng::load_mean_colour(path, why);
+  if (!mean) {
+    std::optional<eng::Image> img = eng::Image::load(path);
+    if (!img) return std::nullopt;
+    eng::log("AVGCOL computed ", name, ": ", why);
+    mean = _img_avg(*img);
+  }
+  glm::vec3 c = *mean * AVG_DIM;
   avg_cache_[name] = c;
   eng::log("AVGCOL ", name, " ", eng::fixed(c.r, 3), " ", eng::fixed(c.g, 3), " ", eng::fixed(c.b, 3));
   return c;

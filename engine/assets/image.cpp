@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <tuple>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image.h>
 #include <stb_image_write.h>
+#include <sys/stat.h>
 
 #include "engine/core/check.h"
 #include "engine/core/file_read.h"
@@ -276,6 +279,88 @@ Image Image::converted(Format f) const {
   for (int y = 0; y < height_; ++y)
     for (int x = 0; x < width_; ++x) out.set_pixel(x, y, get_pixel(x, y));
   return out;
+}
+
+std::optional<glm::vec3> Image::sampled_mean(int stride) const {
+  JZ_CHECK(stride > 0, "a sampling stride of ", stride);
+  glm::dvec3 sum(0.0);
+  long n = 0;
+  for (int y = 0; y < height_; y += stride)
+    for (int x = 0; x < width_; x += stride) {
+      sum += glm::dvec3(glm::vec3(get_pixel(x, y)));
+      ++n;
+    }
+  if (n == 0) return std::nullopt;
+  return glm::vec3(sum / double(n));
+}
+
+Image Image::halved() const {
+  const int nw = std::max(1, width_ / 2), nh = std::max(1, height_ / 2);
+  Image out = create(nw, nh, format_);
+  const size_t ch = static_cast<size_t>(channels());
+  for (int y = 0; y < nh; ++y) {
+    const size_t y0 = std::min(2 * y, height_ - 1), y1 = std::min(2 * y + 1, height_ - 1);
+    for (int x = 0; x < nw; ++x) {
+      const size_t x0 = std::min(2 * x, width_ - 1), x1 = std::min(2 * x + 1, width_ - 1);
+      const size_t at[4] = {(y0 * width_ + x0) * ch, (y0 * width_ + x1) * ch, (y1 * width_ + x0) * ch,
+                            (y1 * width_ + x1) * ch};
+      const size_t to = (static_cast<size_t>(y) * nw + x) * ch;
+      for (size_t c = 0; c < ch; ++c) {
+        if (is_float()) {
+          const float* f = reinterpret_cast<const float*>(bytes_.data());
+          reinterpret_cast<float*>(out.data())[to + c] =
+              0.25f * (f[at[0] + c] + f[at[1] + c] + f[at[2] + c] + f[at[3] + c]);
+        } else {
+          const uint8_t* b = bytes_.data();
+          out.bytes_[to + c] =
+              static_cast<uint8_t>((b[at[0] + c] + b[at[1] + c] + b[at[2] + c] + b[at[3] + c] + 2) / 4);
+        }
+      }
+    }
+  }
+  return out;
+}
+
+std::string mean_colour_path(const std::string& picture) { return picture + ".avg"; }
+
+bool save_mean_colour(const std::string& picture, glm::vec3 mean) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%.6f %.6f %.6f\n", mean.r, mean.g, mean.b);
+  std::string why;
+  if (write_file_replacing(mean_colour_path(picture), text, why)) return true;
+  log("IMAGE nosave ", mean_colour_path(picture), " ", why);
+  return false;
+}
+
+std::optional<glm::vec3> load_mean_colour(const std::string& picture, std::string& why) {
+  const std::string path = mean_colour_path(picture);
+  struct stat pic {
+  }, avg{};
+  if (stat(path.c_str(), &avg) != 0) {
+    why = "no " + path;
+    return std::nullopt;
+  }
+  if (stat(picture.c_str(), &pic) == 0 &&
+      std::tie(pic.st_mtim.tv_sec, pic.st_mtim.tv_nsec) > std::tie(avg.st_mtim.tv_sec, avg.st_mtim.tv_nsec)) {
+    why = path + " older than the picture";
+    return std::nullopt;
+  }
+  FileRead file = read_regular_file(path, 256);
+  if (!file.ok()) {
+    why = path + " " + file.why;
+    return std::nullopt;
+  }
+  glm::vec3 c;
+  char end = 0;
+  const int got = std::sscanf(file.bytes.c_str(), "%f %f %f %c", &c.r, &c.g, &c.b, &end);
+  const bool in_range = std::isfinite(c.r + c.g + c.b) &&
+                        glm::all(glm::greaterThanEqual(c, glm::vec3(0.0f))) &&
+                        glm::all(glm::lessThanEqual(c, glm::vec3(1.0f)));
+  if (got != 3 || !in_range) {
+    why = path + " damaged";
+    return std::nullopt;
+  }
+  return c;
 }
 
 }  // namespace eng

@@ -49,6 +49,11 @@ class Image {
 
   void flip_y();
   Image converted(Format f) const;
+  // The next mipmap level: half the size (at least 1x1), each pixel the mean of the 2x2 block
+  // it covers (edge pixels repeat on odd sizes); 8-bit channels round to nearest.
+  Image halved() const;
+  // The mean colour of the pixels (x, y) with x and y multiples of stride; nullopt when empty.
+  std::optional<glm::vec3> sampled_mean(int stride) const;
 
  private:
   int width_ = 0;
@@ -56,5 +61,14 @@ class Image {
   Format format_ = Format::RGBA8;
   std::vector<uint8_t> bytes_;
 };
+
+// A picture's mean colour kept in a small text file beside it ("<picture>.avg": three reals
+// 0..1, sampled_mean every MEAN_COLOUR_STRIDE pixels), so readers need not decode the picture.
+inline constexpr int MEAN_COLOUR_STRIDE = 8;
+std::string mean_colour_path(const std::string& picture);
+bool save_mean_colour(const std::string& picture, glm::vec3 mean);
+// The saved mean, or nullopt with why set when the file is missing, damaged or older than
+// the picture.
+std::optional<glm::vec3> load_mean_colour(const std::string& picture, std::string& why);
 
 }  // namespace eng

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/check.h"
 #include "engine/core/file_read.h"
 #include "engine/core/file_write.h"
 #include "engine/core/log.h"
@@ -29,6 +30,9 @@ namespace {
 constexpr int MAX_SKIP_LINES_LOGGED = 20;
 // Backups of damaged files kept beside the file.
 constexpr int KEEP_BACKUPS = 3;
+
+uint64_t file_reads = 0;
+SharedRead* innermost_shared = nullptr;
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -309,6 +313,7 @@ int ConfigFile::parse_text(std::string_view rest, const std::string& where) {
 
 ConfigRead ConfigFile::read(const std::string& path) {
   clear();
+  ++file_reads;
   FileRead file = read_regular_file(path, MAX_FILE_BYTES);
   if (file.status == ReadStatus::Missing) return ConfigRead::Missing;
   if (!file.ok()) {
@@ -528,7 +533,42 @@ bool rewrite(const std::string& path, const std::function<void(ConfigFile&)>& ch
     log("CONFIG damaged ", path, " kept_as=", *kept);
   }
   change(cfg);
-  return cfg.save(path);
+  if (!cfg.save(path)) return false;
+  if (SharedRead* shared = SharedRead::for_path(path)) {
+    shared->read_ = true;
+    shared->keys_ = cfg;
+  }
+  return true;
 }
+
+SharedRead::SharedRead(std::string path) : path_(std::move(path)), outer_(innermost_shared) {
+  innermost_shared = this;
+}
+
+SharedRead::~SharedRead() {
+  JZ_CHECK(innermost_shared == this, "shared reads end in the order they began");
+  innermost_shared = outer_;
+}
+
+SharedRead* SharedRead::for_path(const std::string& path) {
+  SharedRead* outermost = nullptr;
+  for (SharedRead* r = innermost_shared; r; r = r->outer_)
+    if (r->path_ == path) outermost = r;
+  return outermost;
+}
+
+bool load_shared(const std::string& path, ConfigFile& out) {
+  SharedRead* shared = SharedRead::for_path(path);
+  if (!shared) return out.load(path);
+  if (!shared->read_) {
+    shared->read_ = true;
+    ConfigFile cfg;
+    if (cfg.load(path)) shared->keys_ = std::move(cfg);
+  }
+  out = shared->keys_.value_or(ConfigFile());
+  return shared->keys_.has_value();
+}
+
+uint64_t config_file_reads() { return file_reads; }
 
 }  // namespace eng

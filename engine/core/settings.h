@@ -92,4 +92,31 @@ std::optional<std::string> back_up(const std::string& path);
 // untouched when that fails or when it is not a regular file), applies change and saves.
 bool rewrite(const std::string& path, const std::function<void(ConfigFile&)>& change);
 
+// One reading of a settings file shared by the readers of a scene's set-up: while a SharedRead
+// of the path lives, the first load_shared reads the file and later ones get the same keys;
+// a rewrite of the path keeps them current. Nested SharedReads of the same path share one.
+class SharedRead {
+ public:
+  explicit SharedRead(std::string path);
+  ~SharedRead();
+  SharedRead(const SharedRead&) = delete;
+  SharedRead& operator=(const SharedRead&) = delete;
+
+ private:
+  friend bool load_shared(const std::string& path, ConfigFile& out);
+  friend bool rewrite(const std::string& path, const std::function<void(ConfigFile&)>& change);
+
+  static SharedRead* for_path(const std::string& path);
+
+  std::string path_;
+  SharedRead* outer_;
+  std::optional<ConfigFile> keys_;  // the reading, once made; empty when nothing was readable
+  bool read_ = false;
+};
+
+// ConfigFile::load, through the shared reading of the path when one lives.
+bool load_shared(const std::string& path, ConfigFile& out);
+// Settings files read from disk by this process so far.
+uint64_t config_file_reads();
+
 }  // namespace eng

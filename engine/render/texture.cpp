@@ -55,29 +55,27 @@ unsigned Texture::gl_id() const {
 
 namespace {
 
-// GLES 3.0 cannot generate mipmaps of half-float textures (they are not colour-renderable),
-// so their chain is box-filtered here and uploaded level by level.
-void upload_float_mip_chain(const Image& img, GLenum internal, GLenum format) {
-  const int ch = img.channels();
-  int w = img.width(), h = img.height();
-  const float* src = reinterpret_cast<const float*>(img.data());
-  std::vector<float> level(src, src + size_t(w) * h * ch);
-  for (int l = 1; w > 1 || h > 1; ++l) {
-    int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
-    std::vector<float> next(size_t(nw) * nh * ch);
-    for (int y = 0; y < nh; ++y)
-      for (int x = 0; x < nw; ++x) {
-        int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
-        int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
-        for (int c = 0; c < ch; ++c) {
-          auto at = [&](int xx, int yy) { return level[(size_t(yy) * w + xx) * ch + c]; };
-          next[(size_t(y) * nw + x) * ch + c] = 0.25f * (at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1));
-        }
-      }
-    glTexImage2D(GL_TEXTURE_2D, l, internal, nw, nh, 0, format, GL_FLOAT, next.data());
-    level.swap(next);
-    w = nw;
-    h = nh;
+// Levels of a full chain down to 1x1.
+int mip_levels(int w, int h) {
+  int levels = 1;
+  while (w > 1 || h > 1) {
+    w = std::max(1, w / 2);
+    h = std::max(1, h / 2);
+    ++levels;
+  }
+  return levels;
+}
+
+// Mip chains are box-filtered here and uploaded level by level into storage allocated once:
+// GLES 3.0 cannot generate mipmaps of half-float textures, and a software driver compiles
+// shaders to generate them.
+void upload_mip_chain(const Image& img, GLenum format, GLenum type) {
+  if (img.width() <= 1 && img.height() <= 1) return;
+  Image level = img.halved();
+  for (int l = 1;; ++l) {
+    glTexSubImage2D(GL_TEXTURE_2D, l, 0, 0, level.width(), level.height(), format, type, level.data());
+    if (level.width() <= 1 && level.height() <= 1) return;
+    level = level.halved();
   }
 }
 
@@ -112,7 +110,9 @@ void Texture::upload() const {
   glGenTextures(1, &id_);
   glBindTexture(GL_TEXTURE_2D, id_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, internal, img.width(), img.height(), 0, format, type, img.data());
+  glTexStorage2D(GL_TEXTURE_2D, flags_.mipmaps ? mip_levels(img.width(), img.height()) : 1, internal,
+                 img.width(), img.height());
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, img.width(), img.height(), format, type, img.data());
   if (img.format() == Image::Format::L8) {
     // Grey images read as (l, l, l, 1) like the CPU side.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_RED);
@@ -120,12 +120,7 @@ void Texture::upload() const {
   }
   GLenum mag = flags_.filter ? GL_LINEAR : GL_NEAREST;
   GLenum min = flags_.mipmaps ? (flags_.filter ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : mag;
-  if (flags_.mipmaps) {
-    if (type == GL_FLOAT)
-      upload_float_mip_chain(img, internal, format);
-    else
-      glGenerateMipmap(GL_TEXTURE_2D);
-  }
+  if (flags_.mipmaps) upload_mip_chain(img, format, type);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
   GLenum wrap = flags_.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 
+#include "engine/assets/image.h"
 #include "tests/assetgen/image_io.h"
 #include "tools/assetgen/label_texts.h"
 
@@ -91,4 +93,26 @@ TEST(LabelTable, EveryKeyHasArabicText) {
     });
     EXPECT_TRUE(arabic) << k << " has no Arabic letter";
   }
+}
+
+// The game reads a colour texture's mean from the file beside it instead of decoding it.
+TEST(AssetTable, EveryColourTextureHasItsMeanBesideIt) {
+  int checked = 0;
+  for (std::string_view file : TEXTURE_FILES) {
+    const std::string name(file);
+    const bool colour = (name.rfind("pbr_", 0) == 0 && name.find("_c.") != std::string::npos) ||
+                        name == "pbr_grass_iso.png" || name.rfind("tex_", 0) == 0;
+    if (!colour || name == "tex_blob.png") continue;
+    const std::string pic = project_path("ui/" + name);
+    std::string why;
+    std::optional<glm::vec3> saved = eng::load_mean_colour(pic, why);
+    ASSERT_TRUE(saved) << name << ": " << why;
+    std::optional<eng::Image> img = eng::Image::load(pic);
+    ASSERT_TRUE(img) << name;
+    std::optional<glm::vec3> mean = img->sampled_mean(eng::MEAN_COLOUR_STRIDE);
+    ASSERT_TRUE(mean);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR((*saved)[k], (*mean)[k], 1e-5f) << name;
+    ++checked;
+  }
+  EXPECT_GE(checked, 10);
 }

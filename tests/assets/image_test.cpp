@@ -1,8 +1,11 @@
 #include "engine/assets/image.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 
 namespace eng {
@@ -129,6 +132,81 @@ TEST(Image, ConvertedKeepsColoursAcrossFormats) {
   Image rgb = img.converted(Image::Format::RGB8);
   EXPECT_EQ(rgb.get_pixel(3, 2).a, 1.0f);
   EXPECT_EQ(rgb.get_pixel(3, 2).r, img.get_pixel(3, 2).r);
+}
+
+TEST(Image, HalvedAveragesEachTwoByTwoBlockDownToOnePixel) {
+  struct Case {
+    Image::Format f;
+    int w, h, nw, nh;
+  };
+  for (Case c : {Case{Image::Format::L8, 7, 5, 3, 2}, Case{Image::Format::RGB8, 8, 4, 4, 2},
+                 Case{Image::Format::RGBA8, 1, 6, 1, 3}, Case{Image::Format::RGBF, 6, 1, 3, 1},
+                 Case{Image::Format::RGBAF, 5, 5, 2, 2}}) {
+    const Image img = pattern(c.f, c.w, c.h);
+    const Image half = img.halved();
+    ASSERT_EQ(half.width(), c.nw);
+    ASSERT_EQ(half.height(), c.nh);
+    EXPECT_EQ(half.format(), c.f);
+    const float tol = img.is_float() ? 1e-6f : 0.5f / 255.0f + 1e-6f;
+    for (int y = 0; y < c.nh; ++y)
+      for (int x = 0; x < c.nw; ++x) {
+        auto at = [&](int dx, int dy) {
+          return img.get_pixel(std::min(2 * x + dx, c.w - 1), std::min(2 * y + dy, c.h - 1));
+        };
+        const glm::vec4 want = 0.25f * (at(0, 0) + at(1, 0) + at(0, 1) + at(1, 1));
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(half.get_pixel(x, y)[k], want[k], tol) << x << "," << y;
+      }
+  }
+  // Down to 1x1, the last level is the mean of the whole picture.
+  Image level = pattern(Image::Format::RGBA8, 8, 8);
+  while (level.width() > 1 || level.height() > 1) level = level.halved();
+  EXPECT_EQ(level.width(), 1);
+  EXPECT_EQ(level.height(), 1);
+  EXPECT_NEAR(level.get_pixel(0, 0).x, (0 + 1 + 2 + 3 + 4 + 5 + 6 + 7) / 8.0f / 8.0f, 2.0f / 255.0f);
+}
+
+TEST(Image, SampledMeanReadsEveryStridethPixel) {
+  Image img = Image::create(9, 3, Image::Format::RGB8);
+  img.fill({0.0f, 0.0f, 0.0f, 1.0f});
+  img.set_pixel(0, 0, {1.0f, 0.0f, 0.0f, 1.0f});
+  img.set_pixel(8, 0, {0.0f, 1.0f, 0.0f, 1.0f});
+  img.set_pixel(4, 1, {1.0f, 1.0f, 1.0f, 1.0f});  // not sampled
+  const std::optional<glm::vec3> m = img.sampled_mean(8);
+  ASSERT_TRUE(m);
+  EXPECT_FLOAT_EQ(m->r, 0.5f);
+  EXPECT_FLOAT_EQ(m->g, 0.5f);
+  EXPECT_FLOAT_EQ(m->b, 0.0f);
+  EXPECT_FALSE(Image().sampled_mean(8));
+}
+
+TEST(Image, MeanColourFileRoundTripsAndRefusesDamagedOrStaleOnes) {
+  const std::string pic = tmp("mean.png");
+  ASSERT_TRUE(pattern(Image::Format::RGB8).save_png(pic));
+  std::remove(mean_colour_path(pic).c_str());
+  std::string why;
+  EXPECT_FALSE(load_mean_colour(pic, why));
+  EXPECT_NE(why.find("no "), std::string::npos) << why;
+
+  ASSERT_TRUE(save_mean_colour(pic, {0.25f, 0.5f, 0.125f}));
+  std::optional<glm::vec3> got = load_mean_colour(pic, why);
+  ASSERT_TRUE(got) << why;
+  EXPECT_EQ(*got, glm::vec3(0.25f, 0.5f, 0.125f));
+
+  for (const char* bad : {"", "0.1 0.2", "0.1 0.2 0.3 x", "nan 0 0", "1.5 0 0", "-0.1 0 0", "a b c"}) {
+    std::ofstream(mean_colour_path(pic), std::ios::trunc) << bad;
+    EXPECT_FALSE(load_mean_colour(pic, why)) << "'" << bad << "'";
+    EXPECT_NE(why.find("damaged"), std::string::npos) << why;
+  }
+  // A picture written after its mean is not described by it.
+  ASSERT_TRUE(save_mean_colour(pic, {0.25f, 0.5f, 0.125f}));
+  struct timespec later[2] = {{0, UTIME_OMIT}, {0, 0}};
+  clock_gettime(CLOCK_REALTIME, &later[1]);
+  later[1].tv_sec += 5;
+  ASSERT_EQ(utimensat(AT_FDCWD, pic.c_str(), later, 0), 0);
+  EXPECT_FALSE(load_mean_colour(pic, why));
+  EXPECT_NE(why.find("older"), std::string::npos) << why;
+  std::remove(mean_colour_path(pic).c_str());
+  std::remove(pic.c_str());
 }
 
 TEST(Image, ANegativeSizeFailsTheCheck) {

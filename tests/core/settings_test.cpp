@@ -242,3 +242,64 @@ TEST_F(ConfigFileTest, KeysOutsideAnySectionStayOutside) {
 }
 
 }  // namespace
+
+namespace {
+
+// While a SharedRead lives its readers see one reading of the file, and rewrites keep it current.
+TEST_F(ConfigFileTest, ASharedReadReadsTheFileOnceAndFollowsRewrites) {
+  const std::string path = file("save.cfg");
+  write(path, "[player]\nwood=5\n");
+  const uint64_t before = eng::config_file_reads();
+  {
+    eng::SharedRead once(path);
+    for (int i = 0; i < 4; ++i) {
+      eng::ConfigFile cfg;
+      ASSERT_TRUE(eng::load_shared(path, cfg));
+      EXPECT_EQ(cfg.get_int("player", "wood", -1), 5);
+    }
+    EXPECT_EQ(eng::config_file_reads() - before, 1u);
+    ASSERT_TRUE(eng::rewrite(path, [](eng::ConfigFile& c) { c.set_value("player", "wood", int64_t{7}); }));
+    const uint64_t after_write = eng::config_file_reads();
+    {
+      eng::SharedRead nested(path);  // shares the outer reading
+      eng::ConfigFile cfg;
+      ASSERT_TRUE(eng::load_shared(path, cfg));
+      EXPECT_EQ(cfg.get_int("player", "wood", -1), 7) << "the rewrite's keys, not the first reading";
+    }
+    EXPECT_EQ(eng::config_file_reads(), after_write);
+    write(path, "[player]\nwood=9\n");  // outside changes are not seen while it lives
+    eng::ConfigFile cfg;
+    ASSERT_TRUE(eng::load_shared(path, cfg));
+    EXPECT_EQ(cfg.get_int("player", "wood", -1), 7);
+  }
+  // Without one every load reads the file.
+  const uint64_t outside = eng::config_file_reads();
+  for (int i = 0; i < 2; ++i) {
+    eng::ConfigFile cfg;
+    ASSERT_TRUE(eng::load_shared(path, cfg));
+    EXPECT_EQ(cfg.get_int("player", "wood", -1), 9);
+  }
+  EXPECT_EQ(eng::config_file_reads() - outside, 2u);
+}
+
+TEST_F(ConfigFileTest, ASharedReadOfAMissingOrOtherFileGivesWhatLoadGives) {
+  const std::string path = file("save.cfg");
+  const std::string other = file("other.cfg");
+  write(other, "[a]\nk=1\n");
+  eng::SharedRead once(path);
+  for (int i = 0; i < 2; ++i) {
+    eng::ConfigFile cfg;
+    cfg.set_value("x", "y", int64_t{1});
+    EXPECT_FALSE(eng::load_shared(path, cfg)) << "no file";
+    EXPECT_TRUE(cfg.sections().empty()) << "a failed load leaves nothing behind";
+  }
+  const uint64_t before = eng::config_file_reads();
+  for (int i = 0; i < 2; ++i) {
+    eng::ConfigFile cfg;
+    ASSERT_TRUE(eng::load_shared(other, cfg));
+    EXPECT_EQ(cfg.get_int("a", "k", -1), 1);
+  }
+  EXPECT_EQ(eng::config_file_reads() - before, 2u) << "a file without a shared read is read each time";
+}
+
+}  // namespace

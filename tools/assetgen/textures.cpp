@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/log.h"
@@ -446,6 +447,14 @@ bool save(const Canvas& c, const std::string& path) {
   return jpg ? c.save_jpg(path) : c.save_png(path);
 }
 
+// A colour texture and, beside it, the mean colour the game reads from its decoded file.
+bool save_with_mean(const Canvas& c, const std::string& path) {
+  if (!save(c, path)) return false;
+  std::optional<eng::Image> written = eng::Image::load(path);
+  std::optional<glm::vec3> mean = written ? written->sampled_mean(eng::MEAN_COLOUR_STRIDE) : std::nullopt;
+  return mean && eng::save_mean_colour(path, *mean);
+}
+
 }  // namespace
 
 bool make_texture(std::string_view file, const std::string& path) {
@@ -476,7 +485,7 @@ bool make_texture(std::string_view file, const std::string& path) {
     case 'r':
       return save(grey(s.rough), path);
     default:
-      return save(s.colour, path);
+      return save_with_mean(s.colour, path);
   }
 }
 
