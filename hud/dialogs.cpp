@@ -117,8 +117,11 @@ void HUD::_build_settings() {
   eng::Panel* fps = _row(p, 124, "", "s_fps", "t_ok", "set_fps", 0, [this] { _toggle_fps(); });
   _price_tag(fps, "");
   lbl_fps_on = static_cast<eng::Label*>(fps->child(fps->child_count() - 1));
-  _row(p, 186, "", "t_body", "t_body_next", "cast_open", 0, [this] { _open_only("cast"); });
-  for (eng::Panel* r : {sound, look, fps}) r->anchor_right = 1.0f;
+  eng::Panel* scale = _row(p, 186, "", "s_scale", "t_ok", "set_scale", 0, [this] { _cycle_scale(); });
+  _price_tag(scale, "");
+  lbl_scale = static_cast<eng::Label*>(scale->child(scale->child_count() - 1));
+  _row(p, 248, "", "t_body", "t_body_next", "cast_open", 0, [this] { _open_only("cast"); });
+  for (eng::Panel* r : {sound, look, fps, scale}) r->anchor_right = 1.0f;
 }
 
 void HUD::_build_pause() {
