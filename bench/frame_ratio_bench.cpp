@@ -15,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/render/gl.h"
+#include "engine/render/profiler.h"
 #include "engine/render/shader_program.h"
 #include "engine/ui/draw_ui.h"
 #include "shell/app_paths.h"
@@ -110,9 +111,14 @@ void game_frame(eng::App& app, int w, int h, double& last) {
   double now = eng::now_seconds();
   app.tree().step(std::min(now - last, MAX_FRAME_DT));
   last = now;
+  eng::FrameProfiler& prof = eng::frame_profiler();
+  prof.begin_frame();
   app.renderer().render(app.tree(), w, h);
+  prof.begin_pass(eng::Pass::Hud);
   eng::draw_ui(app.tree(), w, h);
+  prof.end_pass();
   app.window().swap();
+  prof.end_frame();
   app.tree().notify_frame_drawn();
 }
 
@@ -135,6 +141,43 @@ int arg_int(const eng::Args& args, const std::string& key, int def) {
   for (const std::string& a : args.all())
     if (a.rfind(key, 0) == 0) return std::max(1, std::atoi(a.c_str() + key.size()));
   return def;
+}
+
+// Interleaved runs of floor and game frames at w x h; prints the medians, their ratio and the
+// game's passes (as drawn, then with every pass finished before the next for GPU times).
+void measure(eng::App& app, const Floor& floor, int w, int h, bool cache, int rounds, int frames,
+             double& last) {
+  app.renderer().set_shadow_cache(cache);
+  std::vector<double> game, flat;
+  std::vector<eng::FrameProfile> drawn, finished;
+  float t = 0.0f;
+  for (int i = 0; i < 3; ++i) game_frame(app, w, h, last);  // the new size's first frames
+  for (int r = 0; r < rounds; ++r) {
+    flat.push_back(run_ms(frames, [&] {
+      draw_floor(floor, w, h, t += 0.016f);
+      app.window().swap();
+    }));
+    game.push_back(run_ms(frames, [&] {
+      game_frame(app, w, h, last);
+      drawn.push_back(eng::frame_profiler().last());
+    }));
+  }
+  eng::frame_profiler().set_profiling(true);
+  for (int i = 0; i < frames; ++i) {
+    game_frame(app, w, h, last);
+    finished.push_back(eng::frame_profiler().last());
+  }
+  eng::frame_profiler().set_profiling(false);
+  const char* c = cache ? "on" : "off";
+  std::printf(
+      "RATIO %dx%d shadow_cache=%s game_ms=%.2f floor_ms=%.2f ratio=%.2f draws=%d rounds=%d frames=%d\n", w,
+      h, c, median(game), median(flat), median(game) / std::max(median(flat), 1e-6),
+      app.renderer().stats().draw_calls, rounds, frames);
+  std::printf("PASSES %dx%d shadow_cache=%s drawn %s\n", w, h, c,
+              eng::profile_text(eng::median_profile(drawn)).c_str());
+  std::printf("PASSES %dx%d shadow_cache=%s finished gpu_clock=%s %s\n", w, h, c,
+              eng::frame_profiler().gpu_clock_name(),
+              eng::profile_text(eng::median_profile(finished)).c_str());
 }
 
 }  // namespace
@@ -166,22 +209,7 @@ int main(int argc, char** argv) {
   double last = eng::now_seconds();
   for (int i = 0; i < WARM_FRAMES; ++i) game_frame(app, SIZES[0][0], SIZES[0][1], last);
 
-  for (const auto& size : SIZES) {
-    const int w = size[0], h = size[1];
-    std::vector<double> game, flat;
-    float t = 0.0f;
-    for (int i = 0; i < 3; ++i) game_frame(app, w, h, last);  // the new size's first frames
-    for (int r = 0; r < rounds; ++r) {
-      flat.push_back(run_ms(frames, [&] {
-        draw_floor(floor, w, h, t += 0.016f);
-        app.window().swap();
-      }));
-      game.push_back(run_ms(frames, [&] { game_frame(app, w, h, last); }));
-    }
-    const eng::FrameStats& st = app.renderer().stats();
-    std::printf("RATIO %dx%d game_ms=%.2f floor_ms=%.2f ratio=%.2f draws=%d rounds=%d frames=%d\n", w, h,
-                median(game), median(flat), median(game) / std::max(median(flat), 1e-6), st.draw_calls,
-                rounds, frames);
-  }
+  for (const bool cache : {true, false})
+    for (const auto& size : SIZES) measure(app, floor, size[0], size[1], cache, rounds, frames, last);
   return 0;
 }

@@ -30,7 +30,10 @@ FrameProfiler& frame_profiler() {
 
 void FrameProfiler::init() {
   const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-  timer_queries_ = ext && std::strstr(ext, "GL_EXT_disjoint_timer_query");
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  // llvmpipe's timer queries span the whole binned scene, not the pass inside it.
+  const bool software = renderer && std::strstr(renderer, "llvmpipe");
+  timer_queries_ = !software && ext && std::strstr(ext, "GL_EXT_disjoint_timer_query");
   if (timer_queries_)
     for (auto& frame : queries_) glGenQueries(PASS_COUNT, frame.data());
   log("PROFILER gpu_clock=", timer_queries_ ? "timer_query" : "finish_in_profiling_runs");

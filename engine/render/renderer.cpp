@@ -40,6 +40,21 @@ const char* SKY_SOURCE =
 #include "engine/render/shaders/sky.glsl.inc"
     ;
 
+// Copies a depth texture's texels into the bound depth target, drawn so nothing waits on it.
+const char* DEPTH_COPY_SOURCE = R"(
+#ifdef ENG_VERTEX
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+#else
+precision highp float;
+precision highp sampler2D;
+uniform sampler2D u_depth;
+void main() { gl_FragDepth = texelFetch(u_depth, ivec2(gl_FragCoord.xy), 0).r; }
+#endif
+)";
+
 glm::vec3 srgb_to_linear(glm::vec3 c) {
   for (int i = 0; i < 3; ++i)
     c[i] = c[i] <= 0.04045f ? c[i] / 12.92f : std::pow((c[i] + 0.055f) / 1.055f, 2.4f);
@@ -189,6 +204,7 @@ struct RendererState {
   GLuint sky_program = 0;
   GLint sky_inv_proj = -1, sky_inv_view = -1, sky_energy = -1, sky_srgb = -1, sky_exposure = -1;
   GLuint empty_vao = 0;
+  GLuint depth_copy_program = 0, raw_sampler = 0;
   // The static casters' map (re-drawn only when they or the area change) and the map the
   // colour pass samples: the static map with the moving casters drawn over it.
   ShadowAtlas static_map, live_map;
@@ -435,6 +451,8 @@ Renderer::~Renderer() {
     }
     state_->image.release();
     state_->scaled.release();
+    glDeleteProgram(state_->depth_copy_program);
+    glDeleteSamplers(1, &state_->raw_sampler);
     glDeleteProgram(state_->sky_program);
     glDeleteVertexArrays(1, &state_->empty_vao);
   }
@@ -463,6 +481,16 @@ bool Renderer::init() {
   glGenVertexArrays(1, &s->empty_vao);
 
   for (ShadowAtlas* a : {&s->static_map, &s->live_map}) make_shadow_atlas(*a);
+  s->depth_copy_program =
+      link_program("depth_copy", std::string("#define ENG_VERTEX\n") + DEPTH_COPY_SOURCE, DEPTH_COPY_SOURCE);
+  if (s->depth_copy_program) {
+    glUseProgram(s->depth_copy_program);
+    glUniform1i(glGetUniformLocation(s->depth_copy_program, "u_depth"), UNIT_SHADOW);
+  }
+  glGenSamplers(1, &s->raw_sampler);
+  glSamplerParameteri(s->raw_sampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glSamplerParameteri(s->raw_sampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glSamplerParameteri(s->raw_sampler, GL_TEXTURE_COMPARE_MODE, GL_NONE);
   frame_profiler().init();
 
   s->white = Texture::solid(glm::vec4(1.0f));
@@ -924,7 +952,7 @@ void Renderer::render_shadows(const Camera& camera, const DirectionalLight& sun,
     s.static_casters.push_back(it);
     hash = hash_value(hash_value(hash_value(hash, it->caster_hash), it->material), it->surface);
   }
-  const bool redraw_static = moved || !s.static_valid || hash != s.static_hash;
+  const bool redraw_static = !shadow_cache_ || moved || !s.static_valid || hash != s.static_hash;
 
   glDepthMask(GL_TRUE);
   s.depth_write = 1;
@@ -941,16 +969,13 @@ void Renderer::render_shadows(const Camera& camera, const DirectionalLight& sun,
   // The live map: the static map back where moving casters were or now are, then them.
   TexelRect now[2]{};
   for (int t = 0; t < tiles; ++t) now[t] = footprint(s.moving_casters, s.area[t].light_vp, t);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.static_map.fbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.live_map.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.live_map.fbo);
   for (int t = 0; t < tiles; ++t) {
     TexelRect r = redraw_static ? TexelRect(t * SHADOW_SIZE, 0, (t + 1) * SHADOW_SIZE, SHADOW_SIZE)
                                 : rect_union(s.moving_rect[t], now[t]);
-    if (!rect_empty(r))
-      glBlitFramebuffer(r.x, r.y, r.z, r.w, r.x, r.y, r.z, r.w, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    copy_static_depth(r);
     s.moving_rect[t] = now[t];
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, s.live_map.fbo);
   for (int t = 0; t < tiles; ++t)
     if (!rect_empty(now[t])) draw_casters(s.moving_casters, t);
   glDisable(GL_POLYGON_OFFSET_FILL);
@@ -970,6 +995,34 @@ void Renderer::render_shadows(const Camera& camera, const DirectionalLight& sun,
   // Back to the camera for the colour pass.
   s.view = glm::inverse(cam_world);
   s.proj = camera.projection(aspect);
+}
+
+// The static map's depth over a rect of the live map (bound), as a draw rather than a blit:
+// a blit reads back on a software rasteriser and waits for every queued frame.
+void Renderer::copy_static_depth(const TexelRect& r) {
+  RendererState& s = *state_;
+  if (rect_empty(r) || !s.depth_copy_program) return;
+  glViewport(0, 0, 2 * SHADOW_SIZE, SHADOW_SIZE);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(r.x, r.y, r.z - r.x, r.w - r.y);
+  glUseProgram(s.depth_copy_program);
+  s.program = s.depth_copy_program;
+  glActiveTexture(GL_TEXTURE0 + UNIT_SHADOW);
+  glBindTexture(GL_TEXTURE_2D, s.static_map.tex);
+  glBindSampler(UNIT_SHADOW, s.raw_sampler);
+  set_depth(s, true, true);
+  glDepthFunc(GL_ALWAYS);
+  glBindVertexArray(s.empty_vao);
+  s.vao = s.empty_vao;
+  FrameProfiler& prof = frame_profiler();
+  prof.before_draw();
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  prof.count_draw(1);
+  ++stats_.draw_calls;
+  glDepthFunc(GL_LESS);
+  glBindSampler(UNIT_SHADOW, 0);
+  glDisable(GL_SCISSOR_TEST);
+  s.bound_material = nullptr;  // the shadow unit's texture changed
 }
 
 void Renderer::draw_casters(const std::vector<const DrawItem*>& casters, int tile) {
