@@ -202,6 +202,8 @@ eng::Task<> run_perf(Shots& s) {
   eng::log("PERF pop40 animals=", made,
            " managed=", w->population.animal_mgr() ? w->population.animal_mgr()->count() : -1, " ",
            counts_text(pop), " delta_ms=", eng::fixed(pop.ms - base.ms, 3));
+  const eng::FrameProfile pop_passes = co_await pass_profile(MEAN_FRAMES, false);
+  eng::log("PERF passes_pop40 ", eng::profile_text(pop_passes));
 
   co_await s._teleport(10.0, -14.0);
   set_camera(*p, 0.0f, -0.06f, 7.5f);
