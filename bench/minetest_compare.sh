@@ -5,6 +5,7 @@
 # (GALLIUM_HUD_DUMP_DIR), the first WARM_S seconds are dropped, the median of the rest counts.
 # Run by hand, never from test.sh:  bench/minetest_compare.sh [rounds] [seconds]
 set -euo pipefail
+export PATH="$PATH:/usr/games"  # where Debian puts minetest
 root="$(cd "$(dirname "$0")/.." && pwd)"
 rounds="${1:-3}"
 run_s="${2:-50}"
@@ -61,8 +62,13 @@ for r in $(seq 1 "$rounds"); do
   start_x=$((480 * size_w / 960))
   start_y=$((1206 * size_h / 1704))
   g=$(XDG_DATA_HOME="$work/game$r/data" JAZIRA_WORKSPACE="$work/game$r" timed_run "$work/game$r" sh -c \
-    "'$game' --window=${size_w}x${size_h} & pid=\$!; sleep 6; xdotool search --sync --name Jazira \
-     mousemove --window %1 $start_x $start_y click 1; wait \$pid")
+    "'$game' --window=${size_w}x${size_h} & pid=\$!; sleep 6; for i in 1 2 3; do \
+     xdotool search --sync --name Jazira windowfocus --sync mousemove --window %1 $start_x $start_y \
+     mousedown 1 sleep 0.2 mouseup 1; sleep 2; done; wait \$pid")
+  if ! grep -q "^STAGE hud_after" "$work/game$r/log.txt"; then
+    echo "COMPARE round=$r the game never left the lobby (the start click was not taken): its fps is not counted"
+    g=none
+  fi
   minetest_world "$work/mt$r"
   m=$(HOME="$work/mt$r" timed_run "$work/mt$r/hud" minetest --go --world "$work/mt$r/world" \
     --config "$work/mt$r/minetest.conf" --name bench)
