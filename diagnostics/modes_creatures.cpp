@@ -12,6 +12,7 @@
 #include "engine/core/paths.h"
 #include "engine/render/material.h"
 #include "engine/render/nodes.h"
+#include "engine/render/profiler.h"
 #include "hud/hud.h"
 #include "player/player.h"
 #include "world/world.h"
@@ -59,6 +60,21 @@ eng::Task<FrameCounts> frame_counts(Shots& s) {
 std::string counts_text(const FrameCounts& c) {
   return "draw_calls=" + std::to_string(c.draw_calls) + " objects=" + std::to_string(c.objects) +
          " ms_per_frame=" + eng::fixed(c.ms, 3) + " fps=" + eng::fixed(c.ms > 0 ? 1000.0 / c.ms : 0.0, 2);
+}
+
+// Each pass's medians over frames; with finish on, every pass is bracketed by glFinish when
+// the driver has no timer queries.
+eng::Task<eng::FrameProfile> pass_profile(int frames, bool finish) {
+  eng::FrameProfiler& prof = eng::frame_profiler();
+  prof.set_profiling(finish);
+  co_await eng::frame_drawn();  // a whole frame under the new clock
+  std::vector<eng::FrameProfile> got;
+  for (int i = 0; i < frames; ++i) {
+    co_await eng::frame_drawn();
+    got.push_back(prof.last());
+  }
+  prof.set_profiling(false);
+  co_return eng::median_profile(got);
 }
 
 std::string material_text(const eng::MeshInstance& mesh) {
@@ -174,12 +190,20 @@ eng::Task<> run_perf(Shots& s) {
 
   const FrameCounts base = co_await frame_counts(s);
   eng::log("PERF base ", counts_text(base));
+  const eng::FrameProfile passes = co_await pass_profile(MEAN_FRAMES, false);
+  const eng::FrameProfile timed = co_await pass_profile(MEAN_FRAMES, true);
+  const std::string pass_lines =
+      "PERF passes gpu_clock=" + std::string(eng::frame_profiler().gpu_clock_name()) + " " +
+      eng::profile_text(passes) + "\nPERF passes_finished " + eng::profile_text(timed) + "\n";
+  eng::log(pass_lines.substr(0, pass_lines.size() - 1));
   const int made = w->populate_animals(PERF_ANIMALS);
   co_await s._w(0.5);
   const FrameCounts pop = co_await frame_counts(s);
   eng::log("PERF pop40 animals=", made,
            " managed=", w->population.animal_mgr() ? w->population.animal_mgr()->count() : -1, " ",
            counts_text(pop), " delta_ms=", eng::fixed(pop.ms - base.ms, 3));
+  const eng::FrameProfile pop_passes = co_await pass_profile(MEAN_FRAMES, false);
+  eng::log("PERF passes_pop40 ", eng::profile_text(pop_passes));
 
   co_await s._teleport(10.0, -14.0);
   set_camera(*p, 0.0f, -0.06f, 7.5f);
@@ -197,7 +221,8 @@ eng::Task<> run_perf(Shots& s) {
   const std::string path = eng::perf_log_path();
   eng::ensure_dir(path.substr(0, path.find_last_of('/')));
   std::string why;
-  if (!eng::write_file_replacing(path, lamps + "\n", why)) eng::log("PERF could not write ", path, " ", why);
+  if (!eng::write_file_replacing(path, lamps + "\n" + pass_lines, why))
+    eng::log("PERF could not write ", path, " ", why);
   s.end();
 }
 

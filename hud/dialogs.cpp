@@ -135,10 +135,12 @@ void HUD::_build_settings() {
   eng::Panel* fps = _row(g, 124, "", "s_fps", "t_ok", "set_fps", 0, [this] { _toggle_fps(); });
   _price_tag(fps, "");
   lbl_fps_on = static_cast<eng::Label*>(fps->child(fps->child_count() - 1));
-  // y 248 is left free for one more setting.
+  eng::Panel* scale = _row(g, 186, "", "s_scale", "t_ok", "set_scale", 0, [this] { _cycle_scale(); });
+  _price_tag(scale, "");
+  lbl_scale = static_cast<eng::Label*>(scale->child(scale->child_count() - 1));
   eng::Panel* body =
-      _row(g, 186, "", "t_body", "t_body_next", "cast_open", 0, [this] { _open_only("cast"); });
-  for (eng::Panel* r : {sound, look, fps, body}) r->anchor_right = 1.0f;
+      _row(g, 248, "", "t_body", "t_body_next", "cast_open", 0, [this] { _open_only("cast"); });
+  for (eng::Panel* r : {sound, look, fps, scale, body}) r->anchor_right = 1.0f;
 }
 
 void HUD::_build_pause() {

@@ -58,6 +58,8 @@ inline constexpr float KNOB_TRAVEL = 0.7f;
 inline constexpr float LOOK_RAD_PER_PX = 0.0035f;  // the look drag at 100 % sensitivity
 inline constexpr std::array<int, 5> LOOK_STEPS = {50, 75, 100, 125, 150};  // sensitivity, percent
 inline constexpr std::array<int, 5> VOLUME_STEPS = {0, 25, 50, 75, 100};   // sound volume, percent
+// The 3D view's render scale, percent of the window; 0 is the automatic scale.
+inline constexpr std::array<int, 4> SCALE_STEPS = {100, 75, 50, 0};
 
 // Saved state: at most one progress write per this many milliseconds.
 inline constexpr int64_t SAVE_COALESCE_MS = 1000;
@@ -178,8 +180,10 @@ class HUD : public eng::UiLayer {
   // Settings (saved in the "settings" section) and the pause panel.
   int look_percent = 100;
   bool show_fps = false;
+  int scale_percent = 100;
   eng::Label* lbl_look = nullptr;
   eng::Label* lbl_volume = nullptr;
+  eng::Label* lbl_scale = nullptr;
   eng::Label* lbl_fps_on = nullptr;
   eng::Label* lbl_fps = nullptr;
   bool holding = false;  // the pause panel holds the game until every dialog is closed
@@ -246,6 +250,9 @@ class HUD : public eng::UiLayer {
   // The next volume step up from the mixer's volume, wrapping to silence after full.
   void _cycle_volume();
   void _toggle_fps();
+  void _cycle_scale();
+  // Hands the render scale to the renderer (capture modes hold it at full size).
+  void _apply_scale() const;
   void _save_settings();
   void _show_panel(const std::string& id);
 

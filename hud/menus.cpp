@@ -1,9 +1,11 @@
-// The settings that are kept (sound volume, look sensitivity, the frame-rate readout), the back key and
+// The settings that are kept (sound volume, look sensitivity, the frame-rate readout, the render scale),
+// the back key and
 // the pause panel that holds the game while it, or a dialog opened from it, is up.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
 #include "engine/scene/scene_tree.h"
@@ -16,6 +18,7 @@ namespace {
 constexpr float FPS_WINDOW = 0.5f;
 std::string on_off(bool on) { return on ? "ON" : "OFF"; }
 int volume_percent(float v) { return int(std::lround(v * 100.0f)); }
+std::string scale_text(int percent) { return percent == 0 ? "AUTO" : std::to_string(percent) + "%"; }
 }  // namespace
 
 void HUD::back() {
@@ -58,10 +61,31 @@ void HUD::_toggle_fps() {
   _save_settings();
 }
 
+void HUD::_cycle_scale() {
+  auto it = std::find(SCALE_STEPS.begin(), SCALE_STEPS.end(), scale_percent);
+  scale_percent = (it == SCALE_STEPS.end() || it + 1 == SCALE_STEPS.end()) ? SCALE_STEPS[0] : *(it + 1);
+  lbl_scale->text = scale_text(scale_percent);
+  _apply_scale();
+  _save_settings();
+}
+
+void HUD::_apply_scale() const {
+  eng::App* app = eng::App::instance();
+  if (!app) return;
+  eng::RenderScale& rs = app->renderer().render_scale();
+  if (scale_percent == 0)
+    rs.set_auto();
+  else
+    rs.set_fixed(scale_percent / 100.0f);
+  eng::log("SETTINGS scale=", scale_text(scale_percent),
+           app->renderer().full_scale_held() ? " held at full size" : "");
+}
+
 void HUD::_save_settings() {
   write_save([&](eng::ConfigFile& cfg) {
     cfg.set_value("settings", "look", int64_t(look_percent));
     cfg.set_value("settings", "fps", int64_t(show_fps ? 1 : 0));
+    cfg.set_value("settings", "scale", int64_t(scale_percent));
   });
 }
 
@@ -77,9 +101,16 @@ void HUD::_load_settings() {
     else
       eng::log("SETTINGS look=", look, " not a step, kept ", look_percent);
     show_fps = cfg.get_int("settings", "fps", 0) == 1;
+    const int64_t scale = cfg.get_int("settings", "scale", 100);
+    if (std::find(SCALE_STEPS.begin(), SCALE_STEPS.end(), scale) != SCALE_STEPS.end())
+      scale_percent = static_cast<int>(scale);
+    else
+      eng::log("SETTINGS scale=", scale, " not a step, kept ", scale_percent);
   }
   lbl_look->text = std::to_string(look_percent) + "%";
   lbl_volume->text = std::to_string(volume_percent(sound.volume())) + "%";
+  lbl_scale->text = scale_text(scale_percent);
+  _apply_scale();
   lbl_fps_on->text = on_off(show_fps);
   lbl_fps->visible = show_fps;
 }

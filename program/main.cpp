@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     eng::log("STARTUP failed: no window or GL context");
     return 2;
   }
+  if (jz::has_harness_flag(args)) app.renderer().hold_full_scale(true);  // captures stay comparable
   jz::Menu::Wiring lobby;
   lobby.make_game = [&args]() -> std::unique_ptr<eng::Node> {
     jz::AttachHarness attach_harness;

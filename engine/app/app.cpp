@@ -13,6 +13,7 @@
 #include "engine/app/sdl_input.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
+#include "engine/render/profiler.h"
 #include "engine/ui/draw_ui.h"
 
 namespace eng {
@@ -220,13 +221,18 @@ void App::close_window() {
 
 void App::draw_frame() {
   int w = window_.width(), h = window_.height();
+  FrameProfiler& prof = frame_profiler();
+  prof.begin_frame();
   renderer_.render(*tree_, w, h);
+  prof.begin_pass(Pass::Hud);
   ui_draw_calls_ = draw_ui(*tree_, w, h);
+  prof.end_pass();
   if (capture_requested_) {
     capture_requested_ = false;
     captured_ = renderer_.read_frame();
   }
   window_.swap();
+  prof.end_frame();
   ++frames_drawn_;
 }
 

@@ -40,6 +40,7 @@ void MultiMesh::set_instance_count(int n) {
   transforms_.resize(n);
   colors_.resize(n, glm::vec4(1.0f));
   dirty_ = aabb_dirty_ = true;
+  ++shape_version_;
 }
 
 int MultiMesh::visible_instance_count() const {
@@ -51,6 +52,7 @@ void MultiMesh::set_instance_transform(int i, const Transform3D& t) {
   check_instance(i);
   transforms_[i] = t;
   dirty_ = aabb_dirty_ = true;
+  ++shape_version_;
 }
 
 Transform3D MultiMesh::instance_transform(int i) const {

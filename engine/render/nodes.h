@@ -47,6 +47,8 @@ class MultiMesh {
   int instance_count() const { return static_cast<int>(transforms_.size()); }
   // Draws only the first n instances (-1: all).
   void set_visible_instance_count(int n) { visible_count_ = n; }
+  // Changes whenever the instance count or a transform changes.
+  uint64_t shape_version() const { return shape_version_; }
   int visible_instance_count() const;
   void set_instance_transform(int i, const Transform3D& t);
   Transform3D instance_transform(int i) const;
@@ -66,6 +68,7 @@ class MultiMesh {
   std::vector<Transform3D> transforms_;
   std::vector<glm::vec4> colors_;
   int visible_count_ = -1;
+  uint64_t shape_version_ = 0;
   mutable bool dirty_ = true;
   mutable bool aabb_dirty_ = true;
   mutable AABB aabb_;

@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <unordered_map>
 
+#include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/render/gl.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_gpu.h"
 #include "engine/render/nodes.h"
+#include "engine/render/profiler.h"
 #include "engine/render/shader_program.h"
 #include "engine/render/skeleton_node.h"
 #include "engine/render/texture.h"
@@ -19,7 +23,14 @@ namespace eng {
 
 namespace {
 
-constexpr int SHADOW_SIZE = 1024;              // texels per split tile
+constexpr int SHADOW_SIZE = 1280;  // texels per split tile
+// A cached shadow area is this much wider than the view needs, so it moves only now and then;
+// with SHADOW_SIZE it keeps 1024 texels across the needed width.
+constexpr float SHADOW_AREA_MARGIN = 0.25f;
+constexpr int SETTLE_FRAMES = 10;              // frames a caster stays put before it is static
+constexpr float SUN_MOVE_COS = 0.99999f;       // a sun turned further re-draws the static map
+constexpr int TRACK_FORGET_FRAMES = 120;       // casters unseen this long are forgotten
+constexpr int MOVING_RECT_PAD = 3;             // texels around a moving caster's footprint
 constexpr int MAX_POINT_LIGHTS = 8;            // per draw
 constexpr float SHADOW_CASTER_REACH = 150.0f;  // metres behind a split still casting into it
 constexpr float SHADOW_FADE_START = 0.9f;      // of the max distance
@@ -28,6 +39,21 @@ constexpr glm::vec3 DEFAULT_CLEAR{0.3f};
 const char* SKY_SOURCE =
 #include "engine/render/shaders/sky.glsl.inc"
     ;
+
+// Copies a depth texture's texels into the bound depth target, drawn so nothing waits on it.
+const char* DEPTH_COPY_SOURCE = R"(
+#ifdef ENG_VERTEX
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+#else
+precision highp float;
+precision highp sampler2D;
+uniform sampler2D u_depth;
+void main() { gl_FragDepth = texelFetch(u_depth, ivec2(gl_FragCoord.xy), 0).r; }
+#endif
+)";
 
 glm::vec3 srgb_to_linear(glm::vec3 c) {
   for (int i = 0; i < 3; ++i)
@@ -65,6 +91,19 @@ bool aabb_in_frustum(const AABB& b, const Plane planes[6]) {
   return true;
 }
 
+uint64_t hash_bytes(uint64_t h, const void* data, size_t n) {
+  const auto* b = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  return h;
+}
+
+template <class T>
+uint64_t hash_value(uint64_t h, const T& v) {
+  return hash_bytes(h, &v, sizeof v);
+}
+
+constexpr uint64_t HASH_SEED = 1469598103934665603ull;
+
 float aabb_distance2(const AABB& b, const glm::vec3& p) {
   glm::vec3 q = glm::clamp(p, b.min, b.max);
   return glm::dot(q - p, q - p);
@@ -91,6 +130,8 @@ struct DrawItem {
   int node;  // index of the instance node in this frame, for the objects count
   bool color;
   bool shadow;
+  bool moving;           // a caster drawn every frame over the cached static shadow map
+  uint64_t caster_hash;  // its node's mesh, instances and transform
   uint8_t point_count;
   uint8_t points[MAX_POINT_LIGHTS];
 };
@@ -101,19 +142,87 @@ struct StandardSlots {
       vertex_color_use_as_albedo, vertex_color_is_srgb, uv1_scale, uv1_offset;
 };
 
+// A colour and depth target of any size.
+struct OffscreenTarget {
+  GLuint fbo = 0, color = 0, depth = 0;
+  int w = 0, h = 0;
+  bool ensure(int width, int height) {
+    if (fbo && w == width && h == height) return true;
+    if (!fbo) {
+      glGenFramebuffers(1, &fbo);
+      glGenRenderbuffers(1, &color);
+      glGenRenderbuffers(1, &depth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    w = ok ? width : 0;
+    h = ok ? height : 0;
+    if (!ok) log("RENDERER offscreen target incomplete ", width, "x", height);
+    return ok;
+  }
+  void release() {
+    if (!fbo) return;
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &color);
+    glDeleteRenderbuffers(1, &depth);
+    fbo = 0;
+  }
+};
+
+// A depth atlas of two split tiles side by side.
+struct ShadowAtlas {
+  GLuint fbo = 0, tex = 0;
+};
+
+// The light-space box a split's shadows are drawn for.
+struct ShadowArea {
+  glm::vec3 centre{0.0f};  // light space
+  float radius = 0.0f;
+  float needed = 0.0f;  // the view's own radius when the area was placed
+  glm::mat4 light_vp{1.0f};
+  float depth_range = 1.0f, texel = 0.0f;
+};
+
+// Whether a caster has moved lately.
+struct CasterTrack {
+  uint64_t hash = 0;
+  int still = 0;
+  uint64_t seen = 0;
+};
+
+// Moving casters' footprint in atlas texels: x0, y0, x1, y1 (empty when x1 <= x0).
+using TexelRect = glm::ivec4;
+
 struct RendererState {
   GLuint sky_program = 0;
   GLint sky_inv_proj = -1, sky_inv_view = -1, sky_energy = -1, sky_srgb = -1, sky_exposure = -1;
   GLuint empty_vao = 0;
-  GLuint shadow_fbo = 0, shadow_tex = 0;
-  GLuint image_fbo = 0, image_color = 0, image_depth = 0;
-  int image_w = 0, image_h = 0;
+  GLuint depth_copy_program = 0, raw_sampler = 0;
+  // The static casters' map (re-drawn only when they or the area change) and the map the
+  // colour pass samples: the static map with the moving casters drawn over it.
+  ShadowAtlas static_map, live_map;
+  ShadowArea area[2];
+  glm::vec3 area_sun{0.0f};
+  int area_tiles = 0;
+  uint64_t static_hash = 0;
+  bool static_valid = false;
+  TexelRect moving_rect[2]{};  // drawn over the static map last frame
+  std::unordered_map<const Object3D*, CasterTrack> tracks;
+  uint64_t frame_no = 0;
+  OffscreenTarget image, scaled;
   std::shared_ptr<Texture> white;
   std::shared_ptr<StandardMaterial> default_material;
   StandardSlots std_slots{};
 
   std::vector<DrawItem> items;
-  std::vector<const DrawItem*> opaque, transparent, casters;
+  std::vector<const DrawItem*> opaque, transparent, casters, static_casters, moving_casters;
   std::vector<PointLightData> point_lights;
   std::vector<std::pair<float, int>> light_pick;
   uint64_t stamp = 0;  // changes whenever the shared uniforms change
@@ -147,6 +256,7 @@ void set_cull(RendererState& s, Material::Cull c, bool flip = false) {
   int v = static_cast<int>(c) + (flip ? 3 : 0);
   if (s.cull == v) return;
   s.cull = v;
+  frame_profiler().count_state_change();
   if (c == Material::Cull::Disabled) {
     glDisable(GL_CULL_FACE);
     return;
@@ -159,6 +269,7 @@ void set_blend(RendererState& s, Material::Transparency t) {
   int v = t == Material::Transparency::Blend ? 1 : t == Material::Transparency::Add ? 2 : 0;
   if (s.blend == v) return;
   s.blend = v;
+  frame_profiler().count_state_change();
   if (v == 0) {
     glDisable(GL_BLEND);
   } else {
@@ -171,10 +282,12 @@ void set_blend(RendererState& s, Material::Transparency t) {
 void set_depth(RendererState& s, bool test, bool write) {
   if (s.depth_test != int(test)) {
     s.depth_test = test;
+    frame_profiler().count_state_change();
     test ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
   }
   if (s.depth_write != int(write)) {
     s.depth_write = write;
+    frame_profiler().count_state_change();
     glDepthMask(write ? GL_TRUE : GL_FALSE);
   }
 }
@@ -214,6 +327,7 @@ void upload_shared(RendererState& s, ShaderProgram& p) {
 }
 
 void bind_texture(int unit, const Texture* t, const Texture* white) {
+  frame_profiler().count_state_change();
   glActiveTexture(GL_TEXTURE0 + unit);
   glBindTexture(GL_TEXTURE_2D, (t ? t : white)->gl_id());
 }
@@ -303,19 +417,42 @@ void upload_material(RendererState& s, ShaderProgram& p, const Material& m, cons
   glUniform1i(p.loc[U_MAT_SHADOWS], m.receive_shadows);
 }
 
+void make_shadow_atlas(ShadowAtlas& a) {
+  glGenTextures(1, &a.tex);
+  glBindTexture(GL_TEXTURE_2D, a.tex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 2 * SHADOW_SIZE, SHADOW_SIZE, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &a.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, a.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, a.tex, 0);
+  GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    log("RENDERER shadow_fbo incomplete");
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 }  // namespace
 
 Renderer::Renderer() = default;
 
 Renderer::~Renderer() {
   if (state_) {
-    glDeleteFramebuffers(1, &state_->shadow_fbo);
-    if (state_->image_fbo) {
-      glDeleteFramebuffers(1, &state_->image_fbo);
-      glDeleteRenderbuffers(1, &state_->image_color);
-      glDeleteRenderbuffers(1, &state_->image_depth);
+    for (ShadowAtlas* a : {&state_->static_map, &state_->live_map}) {
+      glDeleteFramebuffers(1, &a->fbo);
+      glDeleteTextures(1, &a->tex);
     }
-    glDeleteTextures(1, &state_->shadow_tex);
+    state_->image.release();
+    state_->scaled.release();
+    glDeleteProgram(state_->depth_copy_program);
+    glDeleteSamplers(1, &state_->raw_sampler);
     glDeleteProgram(state_->sky_program);
     glDeleteVertexArrays(1, &state_->empty_vao);
   }
@@ -343,25 +480,18 @@ bool Renderer::init() {
   }
   glGenVertexArrays(1, &s->empty_vao);
 
-  glGenTextures(1, &s->shadow_tex);
-  glBindTexture(GL_TEXTURE_2D, s->shadow_tex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 2 * SHADOW_SIZE, SHADOW_SIZE, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &s->shadow_fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, s->shadow_fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, s->shadow_tex, 0);
-  GLenum none = GL_NONE;
-  glDrawBuffers(1, &none);
-  glReadBuffer(GL_NONE);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-    log("RENDERER shadow_fbo incomplete");
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  for (ShadowAtlas* a : {&s->static_map, &s->live_map}) make_shadow_atlas(*a);
+  s->depth_copy_program =
+      link_program("depth_copy", std::string("#define ENG_VERTEX\n") + DEPTH_COPY_SOURCE, DEPTH_COPY_SOURCE);
+  if (s->depth_copy_program) {
+    glUseProgram(s->depth_copy_program);
+    glUniform1i(glGetUniformLocation(s->depth_copy_program, "u_depth"), UNIT_SHADOW);
+  }
+  glGenSamplers(1, &s->raw_sampler);
+  glSamplerParameteri(s->raw_sampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glSamplerParameteri(s->raw_sampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glSamplerParameteri(s->raw_sampler, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+  frame_profiler().init();
 
   s->white = Texture::solid(glm::vec4(1.0f));
   s->default_material = std::make_shared<StandardMaterial>();
@@ -445,10 +575,19 @@ Shader* shader_of(const Material& m) {
   return standard_shader().get();
 }
 
-// Light-space matrix of one split: a box around the slice of the view frustum between
-// depths near and far, snapped to whole texels so the shadow does not crawl.
-glm::mat4 split_matrix(const glm::mat4& cam_world, float fov_y, float aspect, float near, float far,
-                       const glm::vec3& dir, float& depth_range, float& texel_world) {
+glm::mat4 light_view_of(const glm::vec3& dir) {
+  glm::vec3 up = std::fabs(dir.y) > 0.99f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+  return glm::lookAt(glm::vec3(0.0f), dir, up);
+}
+
+// The sphere around the slice of the view frustum between depths near and far, in light space.
+struct SplitSphere {
+  glm::vec3 centre;
+  float radius;
+};
+
+SplitSphere split_sphere(const glm::mat4& cam_world, float fov_y, float aspect, float near, float far,
+                         const glm::mat4& light_view) {
   float ty = std::tan(fov_y * 0.5f), tx = ty * aspect;
   glm::vec3 corners[8];
   for (int i = 0; i < 8; ++i) {
@@ -461,56 +600,129 @@ glm::mat4 split_matrix(const glm::mat4& cam_world, float fov_y, float aspect, fl
   centre /= 8.0f;
   float radius = 0.0f;
   for (auto& c : corners) radius = std::max(radius, glm::length(c - centre));
-  radius = std::ceil(radius * 16.0f) / 16.0f;
-  glm::vec3 up = std::fabs(dir.y) > 0.99f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
-  glm::mat4 light_view = glm::lookAt(glm::vec3(0.0f), dir, up);
-  texel_world = 2.0f * radius / SHADOW_SIZE;
-  glm::vec3 lc = glm::vec3(light_view * glm::vec4(centre, 1.0f));
-  lc.x = std::floor(lc.x / texel_world) * texel_world;
-  lc.y = std::floor(lc.y / texel_world) * texel_world;
-  float back = radius + SHADOW_CASTER_REACH;
-  depth_range = back + radius;
-  // View space looks down -z: near plane at -(lc.z + back)... expressed as ortho bounds.
-  glm::mat4 proj =
-      glm::ortho(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius, -lc.z - back, -lc.z + radius);
-  return proj * light_view;
+  return {glm::vec3(light_view * glm::vec4(centre, 1.0f)), radius};
+}
+
+// An area with room around the view's sphere, snapped to whole texels so the shadow does
+// not crawl; casters up to SHADOW_CASTER_REACH behind it still count.
+ShadowArea place_area(const glm::mat4& light_view, const SplitSphere& need) {
+  ShadowArea a;
+  a.needed = need.radius;
+  a.radius = std::ceil(need.radius * (1.0f + SHADOW_AREA_MARGIN) * 16.0f) / 16.0f;
+  a.texel = 2.0f * a.radius / SHADOW_SIZE;
+  glm::vec3 lc = need.centre;
+  lc.x = std::floor(lc.x / a.texel) * a.texel;
+  lc.y = std::floor(lc.y / a.texel) * a.texel;
+  a.centre = lc;
+  float back = a.radius + SHADOW_CASTER_REACH;
+  a.depth_range = back + a.radius;
+  // View space looks down -z: the box runs from lc.z + back behind to lc.z - radius ahead.
+  glm::mat4 proj = glm::ortho(lc.x - a.radius, lc.x + a.radius, lc.y - a.radius, lc.y + a.radius,
+                              -lc.z - back, -lc.z + a.radius);
+  a.light_vp = proj * light_view;
+  return a;
+}
+
+bool area_holds(const ShadowArea& a, const SplitSphere& need) {
+  return std::fabs(need.radius - a.needed) < 1e-3f &&
+         glm::length(need.centre - a.centre) + need.radius <= a.radius;
+}
+
+bool rect_empty(const TexelRect& r) { return r.z <= r.x || r.w <= r.y; }
+
+TexelRect rect_union(const TexelRect& a, const TexelRect& b) {
+  if (rect_empty(a)) return b;
+  if (rect_empty(b)) return a;
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.z, b.z), std::max(a.w, b.w)};
+}
+
+// Where the casters fall in tile t of the atlas, in texels.
+TexelRect footprint(const std::vector<const DrawItem*>& casters, const glm::mat4& light_vp, int t) {
+  Plane planes[6];
+  frustum_planes(light_vp, planes);
+  planes[4].d += SHADOW_CASTER_REACH;
+  glm::vec2 lo(1e9f), hi(-1e9f);
+  for (const DrawItem* it : casters) {
+    if (!aabb_in_frustum(it->bounds, planes)) continue;
+    for (int i = 0; i < 8; ++i) {
+      glm::vec3 c(i & 1 ? it->bounds.max.x : it->bounds.min.x, i & 2 ? it->bounds.max.y : it->bounds.min.y,
+                  i & 4 ? it->bounds.max.z : it->bounds.min.z);
+      glm::vec2 ndc = glm::vec2(light_vp * glm::vec4(c, 1.0f));
+      lo = glm::min(lo, ndc);
+      hi = glm::max(hi, ndc);
+    }
+  }
+  if (hi.x < lo.x) return TexelRect(0);
+  auto texel = [](float ndc) { return (ndc * 0.5f + 0.5f) * SHADOW_SIZE; };
+  TexelRect r(int(std::floor(texel(lo.x))) - MOVING_RECT_PAD, int(std::floor(texel(lo.y))) - MOVING_RECT_PAD,
+              int(std::ceil(texel(hi.x))) + MOVING_RECT_PAD, int(std::ceil(texel(hi.y))) + MOVING_RECT_PAD);
+  r = glm::clamp(r, 0, SHADOW_SIZE);
+  if (rect_empty(r)) return TexelRect(0);
+  return r + TexelRect(t * SHADOW_SIZE, 0, t * SHADOW_SIZE, 0);
+}
+
+// True while the caster has changed its mesh, instances or transform within SETTLE_FRAMES.
+bool track_moving(RendererState& s, const Object3D* obj, uint64_t hash) {
+  CasterTrack& t = s.tracks[obj];
+  t.still = (t.seen != 0 && t.hash == hash) ? std::min(t.still + 1, SETTLE_FRAMES) : 0;
+  t.hash = hash;
+  t.seen = s.frame_no;
+  return t.still < SETTLE_FRAMES;
+}
+
+void forget_old_tracks(RendererState& s) {
+  if (s.frame_no % TRACK_FORGET_FRAMES != 0) return;
+  for (auto it = s.tracks.begin(); it != s.tracks.end();)
+    it = s.frame_no - it->second.seen > TRACK_FORGET_FRAMES ? s.tracks.erase(it) : std::next(it);
+}
+
+uint64_t caster_hash(const Object3D& obj, const glm::mat4& model, const Mesh& mesh, const MultiMesh* mm) {
+  uint64_t h = hash_bytes(HASH_SEED, glm::value_ptr(model), sizeof(float) * 16);
+  h = hash_value(h, &mesh);
+  h = hash_value(h, mesh.surface_count());
+  h = hash_value(h, mm);
+  if (mm) {
+    h = hash_value(h, mm->shape_version());
+    h = hash_value(h, mm->visible_instance_count());
+  }
+  return hash_value(h, &obj);
 }
 
 }  // namespace
 
 void Renderer::render(SceneTree& tree, int width, int height) {
   if (!state_) return;
-  target_ = 0;
+  RendererState& s = *state_;
+  const double now = now_seconds();
+  if (last_render_s_ > 0.0) scale_.frame_done((now - last_render_s_) * 1000.0);
+  last_render_s_ = now;
   state_->time = static_cast<float>(tree.game_time());
   Camera* current = dynamic_cast<Camera*>(tree.current_camera());
-  render_scene(tree.root(), current, width, height);
+  const float k = full_scale_held_ ? 1.0f : scale_.scale();
+  const int sw = std::max(1, int(std::lround(width * k))), sh = std::max(1, int(std::lround(height * k)));
+  if (k >= 1.0f || !s.scaled.ensure(sw, sh)) {
+    target_ = 0;
+    render_scene(tree.root(), current, width, height);
+    return;
+  }
+  // The 3D pass at the scale, stretched over the window; the UI draws over it at full size.
+  target_ = s.scaled.fbo;
+  render_scene(tree.root(), current, sw, sh);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.scaled.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  target_ = 0;
+  last_width_ = width;
+  last_height_ = height;
 }
 
 Image Renderer::render_image(SceneTree& tree, int width, int height) {
   if (!state_ || width <= 0 || height <= 0) return Image();
   RendererState& s = *state_;
-  if (s.image_w != width || s.image_h != height) {
-    if (!s.image_fbo) {
-      glGenFramebuffers(1, &s.image_fbo);
-      glGenRenderbuffers(1, &s.image_color);
-      glGenRenderbuffers(1, &s.image_depth);
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, s.image_color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, s.image_depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, s.image_fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.image_color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, s.image_depth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-      log("RENDERER image_target incomplete ", width, "x", height);
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      return Image();
-    }
-    s.image_w = width;
-    s.image_h = height;
-  }
-  target_ = s.image_fbo;
+  if (!s.image.ensure(width, height)) return Image();
+  target_ = s.image.fbo;
   state_->time = static_cast<float>(tree.game_time());
   render_scene(tree.root(), dynamic_cast<Camera*>(tree.current_camera()), width, height);
   Image img = read_frame();
@@ -526,6 +738,8 @@ void Renderer::render_node(Node& root, int width, int height) {
 
 void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
   RendererState& s = *state_;
+  ++s.frame_no;
+  forget_old_tracks(s);
   stats_.draw_calls = stats_.objects = stats_.vertices = 0;
   last_width_ = width;
   last_height_ = height;
@@ -621,6 +835,8 @@ void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
     item.node = node_index++;
     item.color = color;
     item.shadow = shadow;
+    if (shadow)
+      item.moving = track_moving(s, obj, caster_hash(*obj, model, *mesh, mm)) || sc.skeletons[d] != nullptr;
     if (color && !s.point_lights.empty()) {
       s.light_pick.clear();
       for (size_t i = 0; i < s.point_lights.size(); ++i) {
@@ -653,15 +869,20 @@ void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
   }
 
   // Sun shadow map.
+  FrameProfiler& prof = frame_profiler();
   s.shadow_on = false;
-  if (sc.sun && sc.sun->shadow_enabled && !s.casters.empty()) render_shadows(*camera, *sc.sun, aspect);
+  if (sc.sun && sc.sun->shadow_enabled && !s.casters.empty()) {
+    prof.begin_pass(Pass::Shadow);
+    render_shadows(*camera, *sc.sun, aspect);
+    prof.end_pass();
+  }
 
   // Opaque front to back, sky, transparent back to front.
   glBindFramebuffer(GL_FRAMEBUFFER, target_);
   glViewport(0, 0, width, height);
   ++s.stamp;
   glActiveTexture(GL_TEXTURE0 + UNIT_SHADOW);
-  glBindTexture(GL_TEXTURE_2D, s.shadow_tex);
+  glBindTexture(GL_TEXTURE_2D, s.live_map.tex);
   glActiveTexture(GL_TEXTURE0 + UNIT_SKY);
   const Texture* sky = sc.env && sc.env->sky_panorama ? sc.env->sky_panorama.get() : s.white.get();
   glBindTexture(GL_TEXTURE_2D, sky->gl_id());
@@ -683,12 +904,18 @@ void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
       last_node = it->node;
     }
   };
+  prof.begin_pass(Pass::Opaque);
   draw_list(s.opaque);
-  if (sc.env && sc.env->background == Environment::Background::Sky && sc.env->sky_panorama) draw_sky(*sc.env);
+  if (sc.env && sc.env->background == Environment::Background::Sky && sc.env->sky_panorama) {
+    prof.begin_pass(Pass::Sky);
+    draw_sky(*sc.env);
+  }
+  prof.begin_pass(Pass::Transparent);
   draw_list(s.transparent);
   set_blend(s, Material::Transparency::Opaque);
   set_depth(s, true, true);
   glBindVertexArray(0);
+  prof.end_pass();
 }
 
 void Renderer::render_shadows(const Camera& camera, const DirectionalLight& sun, float aspect) {
@@ -699,43 +926,118 @@ void Renderer::render_shadows(const Camera& camera, const DirectionalLight& sun,
   glm::mat4 cam_world = camera.global_transform().to_mat4();
   float fov = glm::radians(camera.fov_deg);
   int tiles = two ? 2 : 1;
-  glBindFramebuffer(GL_FRAMEBUFFER, s.shadow_fbo);
-  glViewport(0, 0, 2 * SHADOW_SIZE, SHADOW_SIZE);
+  const float ranges[2][2] = {{camera.near_plane, split}, {split, max_dist}};
+
+  // The areas stay while the view is inside them and the sun holds still.
+  const bool sun_held = s.area_tiles == tiles && glm::dot(s.area_sun, s.sun_dir) >= SUN_MOVE_COS;
+  const glm::vec3 dir = sun_held ? s.area_sun : s.sun_dir;
+  const glm::mat4 light_view = light_view_of(dir);
+  bool moved = !sun_held;
+  for (int t = 0; t < tiles; ++t) {
+    SplitSphere need = split_sphere(cam_world, fov, aspect, ranges[t][0], ranges[t][1], light_view);
+    if (sun_held && area_holds(s.area[t], need)) continue;
+    s.area[t] = place_area(light_view, need);
+    moved = true;
+  }
+  s.area_sun = dir;
+  s.area_tiles = tiles;
+
+  s.static_casters.clear();
+  s.moving_casters.clear();
+  uint64_t hash = HASH_SEED;
+  for (const DrawItem* it : s.casters) {
+    if (it->moving) {
+      s.moving_casters.push_back(it);
+      continue;
+    }
+    s.static_casters.push_back(it);
+    hash = hash_value(hash_value(hash_value(hash, it->caster_hash), it->material), it->surface);
+  }
+  const bool redraw_static = !shadow_cache_ || moved || !s.static_valid || hash != s.static_hash;
+
   glDepthMask(GL_TRUE);
   s.depth_write = 1;
-  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
-  const float ranges[2][2] = {{camera.near_plane, split}, {split, max_dist}};
+  if (redraw_static) {
+    glBindFramebuffer(GL_FRAMEBUFFER, s.static_map.fbo);
+    glViewport(0, 0, 2 * SHADOW_SIZE, SHADOW_SIZE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    for (int t = 0; t < tiles; ++t) draw_casters(s.static_casters, t);
+    s.static_hash = hash;
+    s.static_valid = true;
+  }
+  // The live map: the static map back where moving casters were or now are, then them.
+  TexelRect now[2]{};
+  for (int t = 0; t < tiles; ++t) now[t] = footprint(s.moving_casters, s.area[t].light_vp, t);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.live_map.fbo);
   for (int t = 0; t < tiles; ++t) {
-    float depth_range = 1.0f, texel = 0.0f;
-    glm::mat4 light_vp =
-        split_matrix(cam_world, fov, aspect, ranges[t][0], ranges[t][1], s.sun_dir, depth_range, texel);
-    // The renderer draws with view = identity and proj = the light matrix.
-    s.view = glm::mat4(1.0f);
-    s.proj = light_vp;
-    ++s.stamp;
-    glViewport(t * SHADOW_SIZE, 0, SHADOW_SIZE, SHADOW_SIZE);
-    Plane planes[6];
-    frustum_planes(light_vp, planes);
-    planes[4].d += SHADOW_CASTER_REACH;  // casters behind the near plane still count
-    for (const DrawItem* it : s.casters)
-      if (aabb_in_frustum(it->bounds, planes)) draw_item(*it, false);
+    TexelRect r = redraw_static ? TexelRect(t * SHADOW_SIZE, 0, (t + 1) * SHADOW_SIZE, SHADOW_SIZE)
+                                : rect_union(s.moving_rect[t], now[t]);
+    copy_static_depth(r);
+    s.moving_rect[t] = now[t];
+  }
+  for (int t = 0; t < tiles; ++t)
+    if (!rect_empty(now[t])) draw_casters(s.moving_casters, t);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+
+  for (int t = 0; t < tiles; ++t) {
     // To atlas coordinates: x into this tile, y and depth to 0..1.
     glm::mat4 to_tile(1.0f);
     to_tile = glm::translate(to_tile, glm::vec3((t + 0.5f) / 2.0f, 0.5f, 0.5f));
     to_tile = glm::scale(to_tile, glm::vec3(0.5f / 2.0f, 0.5f, 0.5f));
-    s.shadow_mat[t] = to_tile * light_vp;
-    s.shadow_bias[t] = sun.shadow_bias / depth_range;
-    s.shadow_offset[t] = texel * 1.5f;
+    s.shadow_mat[t] = to_tile * s.area[t].light_vp;
+    s.shadow_bias[t] = sun.shadow_bias / s.area[t].depth_range;
+    s.shadow_offset[t] = s.area[t].texel * 1.5f;
   }
   if (!two) s.shadow_mat[1] = s.shadow_mat[0];
-  glDisable(GL_POLYGON_OFFSET_FILL);
   s.shadow_range = glm::vec4(split, max_dist, max_dist * SHADOW_FADE_START, 2.0f);
   s.shadow_on = true;
   // Back to the camera for the colour pass.
   s.view = glm::inverse(cam_world);
   s.proj = camera.projection(aspect);
+}
+
+// The static map's depth over a rect of the live map (bound), as a draw rather than a blit:
+// a blit reads back on a software rasteriser and waits for every queued frame.
+void Renderer::copy_static_depth(const TexelRect& r) {
+  RendererState& s = *state_;
+  if (rect_empty(r) || !s.depth_copy_program) return;
+  glViewport(0, 0, 2 * SHADOW_SIZE, SHADOW_SIZE);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(r.x, r.y, r.z - r.x, r.w - r.y);
+  glUseProgram(s.depth_copy_program);
+  s.program = s.depth_copy_program;
+  glActiveTexture(GL_TEXTURE0 + UNIT_SHADOW);
+  glBindTexture(GL_TEXTURE_2D, s.static_map.tex);
+  glBindSampler(UNIT_SHADOW, s.raw_sampler);
+  set_depth(s, true, true);
+  glDepthFunc(GL_ALWAYS);
+  glBindVertexArray(s.empty_vao);
+  s.vao = s.empty_vao;
+  FrameProfiler& prof = frame_profiler();
+  prof.before_draw();
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  prof.count_draw(1);
+  ++stats_.draw_calls;
+  glDepthFunc(GL_LESS);
+  glBindSampler(UNIT_SHADOW, 0);
+  glDisable(GL_SCISSOR_TEST);
+  s.bound_material = nullptr;  // the shadow unit's texture changed
+}
+
+void Renderer::draw_casters(const std::vector<const DrawItem*>& casters, int tile) {
+  RendererState& s = *state_;
+  // The renderer draws with view = identity and proj = the light matrix.
+  s.view = glm::mat4(1.0f);
+  s.proj = s.area[tile].light_vp;
+  ++s.stamp;
+  glViewport(tile * SHADOW_SIZE, 0, SHADOW_SIZE, SHADOW_SIZE);
+  Plane planes[6];
+  frustum_planes(s.proj, planes);
+  planes[4].d += SHADOW_CASTER_REACH;  // casters behind the near plane still count
+  for (const DrawItem* it : casters)
+    if (aabb_in_frustum(it->bounds, planes)) draw_item(*it, false);
 }
 
 bool Renderer::draw_item(const DrawItem& it, bool color_pass) {
@@ -755,10 +1057,13 @@ bool Renderer::draw_item(const DrawItem& it, bool color_pass) {
     p = program_for(*shader, color_pass ? RenderPass::Color : RenderPass::Depth, kind);
     if (!p) return false;
   }
+  FrameProfiler& prof = frame_profiler();
+  prof.before_draw();
   if (it.skeleton) glBindBufferBase(GL_UNIFORM_BUFFER, JOINT_BLOCK_BINDING, it.skeleton->gpu_joints());
   if (s.program != p->id) {
     glUseProgram(p->id);
     s.program = p->id;
+    prof.count_state_change();
   }
   if (p->frame_stamp != s.stamp) {
     upload_shared(s, *p);
@@ -794,6 +1099,7 @@ bool Renderer::draw_item(const DrawItem& it, bool color_pass) {
   if (s.vao != vao) {
     glBindVertexArray(vao);
     s.vao = vao;
+    prof.count_state_change();
   }
   if (it.multimesh) {
     if (g.ibo)
@@ -807,6 +1113,7 @@ bool Renderer::draw_item(const DrawItem& it, bool color_pass) {
       glDrawArrays(GL_TRIANGLES, 0, g.count);
   }
   ++stats_.draw_calls;
+  prof.count_draw(int64_t(g.count / 3) * it.instances);
   if (color_pass) stats_.vertices += g.vertices * it.instances;
   return true;
 }
@@ -828,7 +1135,10 @@ void Renderer::draw_sky(const Environment& env) {
   set_depth(s, true, false);
   glBindVertexArray(s.empty_vao);
   s.vao = s.empty_vao;
+  FrameProfiler& prof = frame_profiler();
+  prof.before_draw();
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  prof.count_draw(1);
   glDepthFunc(GL_LESS);
   ++stats_.draw_calls;
 }

@@ -1,9 +1,15 @@
 #pragma once
 // Draws a scene tree with its current camera: shadow maps for the sun, opaque pass front to
 // back, sky, transparent pass back to front; keeps frame statistics and reads frames back.
+// The sun's static casters stay in a cached map, re-drawn only when they, the sun or the
+// shadow area change; moving casters are drawn over a copy of it every frame. The window's
+// 3D pass may be drawn at a render scale and stretched over the window.
+#include <glm/glm.hpp>
 #include <memory>
+#include <vector>
 
 #include "engine/assets/image.h"
+#include "engine/render/render_scale.h"
 
 namespace eng {
 
@@ -43,9 +49,19 @@ class Renderer {
   Image read_frame() const;
   const FrameStats& stats() const { return stats_; }
 
+  // The window's 3D pass scale (render draws the 3D pass at it; the UI after it is full size).
+  RenderScale& render_scale() { return scale_; }
+  // Capture modes hold the 3D pass at full size whatever the scale says.
+  void hold_full_scale(bool on) { full_scale_held_ = on; }
+  bool full_scale_held() const { return full_scale_held_; }
+  // Off, the static shadow map is re-drawn every frame (benchmarks and tests compare).
+  void set_shadow_cache(bool on) { shadow_cache_ = on; }
+
  private:
   void render_scene(Node* root, Camera* camera, int width, int height);
   void render_shadows(const Camera& camera, const DirectionalLight& sun, float aspect);
+  void draw_casters(const std::vector<const DrawItem*>& casters, int tile);
+  void copy_static_depth(const glm::ivec4& rect);
   bool draw_item(const DrawItem& item, bool color_pass);
   void draw_sky(const Environment& env);
 
@@ -53,6 +69,10 @@ class Renderer {
   FrameStats stats_;
   int last_width_ = 0, last_height_ = 0;
   unsigned target_ = 0;  // framebuffer of the last frame (0: the window)
+  RenderScale scale_;
+  bool full_scale_held_ = false;
+  bool shadow_cache_ = true;
+  double last_render_s_ = 0.0;
 };
 
 }  // namespace eng

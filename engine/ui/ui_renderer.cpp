@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/render/profiler.h"
 #include "engine/render/texture.h"
 #include "engine/scene/scene_tree.h"
 #include "engine/ui/control.h"
@@ -288,6 +289,7 @@ class GlCanvas : public UiCanvas {
                  GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts_.size()));
     ++draws_;
+    frame_profiler().count_draw(int64_t(verts_.size() / 3));
     verts_.clear();
   }
 

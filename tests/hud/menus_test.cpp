@@ -167,6 +167,25 @@ TEST_F(HudTest, TheVolumeRowStepsTheMixerAndIsKept) {
   EXPECT_EQ(between.lbl_volume->text, "75%") << "a volume between steps goes to the next one up";
 }
 
+TEST_F(HudTest, TheRenderScaleSettingIsKept) {
+  {
+    HUD hud;
+    EXPECT_EQ(hud.scale_percent, 100);
+    EXPECT_EQ(hud.lbl_scale->text, "100%");
+    for (const char* shown : {"75%", "50%", "AUTO"}) {
+      hud._cycle_scale();
+      EXPECT_EQ(hud.lbl_scale->text, shown);
+    }
+  }
+  HUD again;
+  EXPECT_EQ(again.scale_percent, 0) << "the automatic scale is kept";
+  again._cycle_scale();
+  EXPECT_EQ(again.scale_percent, 100) << "the steps wrap around";
+  write_save_text("[settings]\nscale=33\n");
+  HUD odd;
+  EXPECT_EQ(odd.scale_percent, 100);
+}
+
 TEST_F(HudTest, BackClosesTheOpenDialogOrOpensThePausePanelThatHoldsTheGame) {
   eng::SceneTree tree;
   tree.change_scene(std::make_unique<eng::Node>("Main"));

@@ -1,0 +1,215 @@
+// The game's spawn frame against a floor pass in the same process and GL context: one
+// full-screen quad whose shader pays for what a ground pixel needs at the least (4 noise
+// octaves, one texture, fog). Prints the two frame times and their ratio at 540x960 and
+// 960x1704. Run by hand: build/bench/bench_frame_ratio [--rounds=N] [--frames=N].
+// The window is opened at the larger size; the smaller frames draw into its corner.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/app/app.h"
+#include "engine/core/args.h"
+#include "engine/core/clock.h"
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "engine/render/gl.h"
+#include "engine/render/profiler.h"
+#include "engine/render/shader_program.h"
+#include "engine/ui/draw_ui.h"
+#include "shell/app_paths.h"
+#include "shell/main_scene.h"
+
+namespace {
+
+constexpr int SIZES[2][2] = {{540, 960}, {960, 1704}};
+constexpr int WARM_FRAMES = 90;  // the spawn's chunks stream in and settle
+constexpr double MAX_FRAME_DT = 8.0 / 60.0;
+
+const char* FLOOR_SHADER = R"(
+#ifdef ENG_VERTEX
+out vec2 v_ndc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  v_ndc = p;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+#else
+precision highp float;
+in vec2 v_ndc;
+uniform sampler2D u_tex;
+uniform float u_time;
+out vec4 frag;
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float noise(vec2 p) {
+  vec2 i = floor(p), f = fract(p);
+  vec2 u = f * f * (3.0 - 2.0 * f);
+  return mix(mix(hash(i), hash(i + vec2(1, 0)), u.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), u.x), u.y);
+}
+void main() {
+  // A camera 1.7 m above flat ground looking slightly down; every pixel meets the ground.
+  vec3 ray = normalize(vec3(v_ndc.x * 0.56, v_ndc.y - 0.35, -1.0));
+  float t = 1.7 / max(-ray.y, 0.02) + abs(ray.y) * 4.0;
+  vec2 ground = vec2(ray.x, ray.z) * t + vec2(u_time * 0.01, 0.0);
+  float n = 0.0, amp = 0.5, freq = 0.05;
+  for (int o = 0; o < 4; ++o) {
+    n += amp * noise(ground * freq);
+    amp *= 0.5;
+    freq *= 2.03;
+  }
+  vec3 albedo = texture(u_tex, ground * 0.25).rgb * mix(vec3(0.35, 0.45, 0.2), vec3(0.55, 0.5, 0.3), n);
+  vec3 lit = albedo * (0.35 + 0.65 * max(dot(vec3(0, 1, 0), normalize(vec3(0.3, 0.8, 0.2))), 0.0));
+  float fog = 1.0 - exp(-t * 0.004);
+  frag = vec4(eng_linear_to_srgb(mix(lit, vec3(0.6, 0.7, 0.8), fog)), 1.0);
+}
+#endif
+)";
+
+struct Floor {
+  GLuint program = 0, texture = 0, vao = 0;
+  GLint time = -1;
+};
+
+Floor make_floor() {
+  Floor f;
+  f.program = eng::link_program("floor", std::string("#define ENG_VERTEX\n") + FLOOR_SHADER, FLOOR_SHADER);
+  if (!f.program) return f;
+  f.time = glGetUniformLocation(f.program, "u_time");
+  glUseProgram(f.program);
+  glUniform1i(glGetUniformLocation(f.program, "u_tex"), 0);
+  std::vector<unsigned char> px(256 * 256 * 4);
+  for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<unsigned char>((i * 2654435761u) >> 24);
+  glGenTextures(1, &f.texture);
+  glBindTexture(GL_TEXTURE_2D, f.texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 256, 256, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glGenVertexArrays(1, &f.vao);
+  return f;
+}
+
+void draw_floor(const Floor& f, int w, int h, float time) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, w, h);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(f.program);
+  glUniform1f(f.time, time);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, f.texture);
+  glBindVertexArray(f.vao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+}
+
+// The app's frame as App::run draws it, at w x h.
+void game_frame(eng::App& app, int w, int h, double& last) {
+  double now = eng::now_seconds();
+  app.tree().step(std::min(now - last, MAX_FRAME_DT));
+  last = now;
+  eng::FrameProfiler& prof = eng::frame_profiler();
+  prof.begin_frame();
+  app.renderer().render(app.tree(), w, h);
+  prof.begin_pass(eng::Pass::Hud);
+  eng::draw_ui(app.tree(), w, h);
+  prof.end_pass();
+  app.window().swap();
+  prof.end_frame();
+  app.tree().notify_frame_drawn();
+}
+
+// Milliseconds per frame over a run of frames, the queue drained at both ends.
+template <class F>
+double run_ms(int frames, F&& frame) {
+  glFinish();
+  double t0 = eng::now_seconds();
+  for (int i = 0; i < frames; ++i) frame();
+  glFinish();
+  return (eng::now_seconds() - t0) * 1000.0 / frames;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+int arg_int(const eng::Args& args, const std::string& key, int def) {
+  for (const std::string& a : args.all())
+    if (a.rfind(key, 0) == 0) return std::max(1, std::atoi(a.c_str() + key.size()));
+  return def;
+}
+
+// Interleaved runs of floor and game frames at w x h; prints the medians, their ratio and the
+// game's passes (as drawn, then with every pass finished before the next for GPU times).
+void measure(eng::App& app, const Floor& floor, int w, int h, bool cache, int rounds, int frames,
+             double& last) {
+  app.renderer().set_shadow_cache(cache);
+  std::vector<double> game, flat;
+  std::vector<eng::FrameProfile> drawn, finished;
+  float t = 0.0f;
+  for (int i = 0; i < 3; ++i) game_frame(app, w, h, last);  // the new size's first frames
+  for (int r = 0; r < rounds; ++r) {
+    flat.push_back(run_ms(frames, [&] {
+      draw_floor(floor, w, h, t += 0.016f);
+      app.window().swap();
+    }));
+    game.push_back(run_ms(frames, [&] {
+      game_frame(app, w, h, last);
+      drawn.push_back(eng::frame_profiler().last());
+    }));
+  }
+  eng::frame_profiler().set_profiling(true);
+  for (int i = 0; i < frames; ++i) {
+    game_frame(app, w, h, last);
+    finished.push_back(eng::frame_profiler().last());
+  }
+  eng::frame_profiler().set_profiling(false);
+  const char* c = cache ? "on" : "off";
+  std::printf(
+      "RATIO %dx%d shadow_cache=%s game_ms=%.2f floor_ms=%.2f ratio=%.2f draws=%d rounds=%d frames=%d\n", w,
+      h, c, median(game), median(flat), median(game) / std::max(median(flat), 1e-6),
+      app.renderer().stats().draw_calls, rounds, frames);
+  std::printf("PASSES %dx%d shadow_cache=%s drawn %s\n", w, h, c,
+              eng::profile_text(eng::median_profile(drawn)).c_str());
+  std::printf("PASSES %dx%d shadow_cache=%s finished gpu_clock=%s %s\n", w, h, c,
+              eng::frame_profiler().gpu_clock_name(),
+              eng::profile_text(eng::median_profile(finished)).c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  setenv("JAZIRA_WORKSPACE", "/tmp/jazira-ratio-bench", 0);
+  setenv("XDG_DATA_HOME", "/tmp/jazira-ratio-bench/data", 0);
+  eng::set_app_paths(jz::APP_PATHS);
+  eng::set_process_args(eng::Args(argc, argv));
+  const eng::Args& args = eng::process_args();
+  const int rounds = arg_int(args, "--rounds=", 5), frames = arg_int(args, "--frames=", 8);
+
+  eng::WindowConfig cfg;
+  cfg.width = SIZES[1][0];
+  cfg.height = SIZES[1][1];
+  cfg.resizable = false;
+  eng::App app;
+  if (!app.open(cfg)) {
+    eng::log("RATIO failed: no window or GL context");
+    return 2;
+  }
+  Floor floor = make_floor();
+  if (!floor.program) {
+    eng::log("RATIO failed: the floor shader did not build");
+    return 2;
+  }
+  app.tree().change_scene(std::make_unique<jz::Main>(args));
+  double last = eng::now_seconds();
+  for (int i = 0; i < WARM_FRAMES; ++i) game_frame(app, SIZES[0][0], SIZES[0][1], last);
+
+  for (const bool cache : {true, false})
+    for (const auto& size : SIZES) measure(app, floor, size[0], size[1], cache, rounds, frames, last);
+  return 0;
+}
