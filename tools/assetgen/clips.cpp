@@ -120,7 +120,7 @@ const Gait WALK{32.0f / 30.0f, 1.295f, 0.6f,     0.28f,    6 * DEG, 32 * DEG, 0.
 const Gait RUN{22.0f / 30.0f, 3.157f, 0.32f,    0.27f,    5 * DEG, 38 * DEG, 0.13f,
                0.0f,          0.92f,  38 * DEG, 85 * DEG, 9 * DEG, 8 * DEG,  4 * DEG};
 
-constexpr float KNEE_STRAIGHTEST = 0.985f;  // share of the full leg length the stance leg reaches
+constexpr float KNEE_STRAIGHTEST = 0.995f;  // share of the full leg length the stance leg reaches
 constexpr int HIP_SAMPLES = 240;
 
 struct FootState {
@@ -208,7 +208,7 @@ class GaitMaker {
         bound[i] = std::min(bound[i], top);
       }
     }
-    const int half = HIP_SAMPLES / 16;
+    const int half = HIP_SAMPLES / 24;
     drop_.assign(HIP_SAMPLES, 0.0f);
     float over = -1e9f;
     for (int i = 0; i < HIP_SAMPLES; ++i) {
