@@ -719,10 +719,10 @@ eng::Task<> run_hands(Shots& s) {
       eng::log("HANDS ", b, " pose_deg=", eng::fixed(a * 180.0f / PI, 1));
     }
   eng::log("HANDS finger_entries=", p.finger_poses.size());
-  frame(p, side_of(p), -0.05f, 1.6f);
+  frame(p, side_of(p), -0.05f, 2.4f);  // the hands hang a metre below the camera's target
   co_await s._w(0.5);
   co_await s.shot("hands_left");
-  frame(p, front_of(p) + 0.4f, 0.2f, 1.4f);
+  frame(p, front_of(p) + 0.4f, -0.05f, 2.2f);
   co_await s._w(0.5);
   co_await s.shot("hands_front");
   done(s, "HANDS_DONE");
