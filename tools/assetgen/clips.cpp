@@ -115,7 +115,7 @@ struct Gait {
   float arm_amp, elbow, lean, hip_yaw, hip_roll;
 };
 
-const Gait WALK{32.0f / 30.0f, 1.295f, 0.6f,     0.28f,    6 * DEG, 32 * DEG, 0.055f,
+const Gait WALK{32.0f / 30.0f, 1.295f, 0.6f,     0.28f,    4 * DEG, 32 * DEG, 0.055f,
                 0.12f,         0.85f,  17 * DEG, 14 * DEG, 3 * DEG, 5 * DEG,  3 * DEG};
 const Gait RUN{22.0f / 30.0f, 3.157f, 0.32f,    0.27f,    5 * DEG, 38 * DEG, 0.13f,
                0.0f,          0.92f,  38 * DEG, 85 * DEG, 9 * DEG, 8 * DEG,  4 * DEG};
@@ -136,7 +136,8 @@ class GaitMaker {
     pelvis_drop_table();
   }
 
-  Pose pose(float phase) const {  // phase in [0, 1)
+  // Phase in [0, 1): 0 is the left leg in mid swing; its heel strikes at a quarter cycle.
+  Pose pose(float phase) const {
     Pose p;
     const float a = 2 * PI * phase;
     const quat pelvis = turn(Y, g_.hip_yaw * std::sin(a)) * turn(Z, -g_.hip_roll * std::cos(2 * a));
@@ -144,7 +145,7 @@ class GaitMaker {
     p.pelvis_shift = vec3(0, drop_at(phase), 0);
     for (float side : {1.0f, -1.0f}) {
       const std::string pre = side > 0 ? "Bip01 L " : "Bip01 R ";
-      const float u = std::fmod(phase + (side > 0 ? 0.0f : 0.5f), 1.0f);
+      const float u = std::fmod(phase + (side > 0 ? 0.75f : 0.25f), 1.0f);
       solve_leg(p, pre, side, pelvis, foot(u), p.pelvis_shift.y);
     }
     p.add("Bip01 Spine", turn(X, g_.lean * 0.6f) * turn(Y, -g_.hip_yaw * 0.6f * std::sin(a)));
@@ -152,7 +153,7 @@ class GaitMaker {
     p.add("Bip01 Neck", turn(X, -g_.lean * 0.5f));
     p.add("Bip01 Head", turn(X, -g_.lean * 0.4f) * turn(Y, g_.hip_yaw * 0.2f * std::sin(a)));
     // Arms swing against the legs: the left arm forward as the right leg is.
-    const float arm = g_.arm_amp * std::sin(a + PI / 2);
+    const float arm = g_.arm_amp * std::sin(a);
     arms(p, -arm, arm, g_.elbow + 0.3f * std::max(0.0f, -arm), g_.elbow + 0.3f * std::max(0.0f, arm),
          2 * DEG);
     return p;
