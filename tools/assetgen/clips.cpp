@@ -1,7 +1,8 @@
 // Motion clips for the Bip01 rig: idle (breathing, weight shift), walk and run cycles that
 // loop, with rotation and translation keys for every bone at 30 keys a second. Each bone's
-// motion is written as a turn about model axes applied to the bone at rest, which keeps
-// the sagittal swings of hip, knee and ankle simple sums along the leg.
+// motion is written as a turn about model axes applied to the bone at rest. The walk and run
+// place each foot on the ground and carry it back at the clip's speed while it is down, and
+// find hip and knee from the foot, so a played clip does not slide its feet.
 
 #include <cmath>
 #include <functional>
