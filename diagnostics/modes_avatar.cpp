@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "diagnostics/shots.h"
+#include "diagnostics/studies.h"
 #include "engine/app/app.h"
 #include "engine/assets/gltf.h"
 #include "engine/assets/image.h"
@@ -105,6 +106,33 @@ struct Slide {
   int contact = 0;        // frames counted as grounded
 };
 
+// The largest travel over the ground during one contact: each run of frames below `down`
+// counts apart, and a run that goes on past the clip's end carries on at its start, one
+// cycle further along the ground. The last frame repeats the first and is left out.
+double longest_grounded_travel(const std::vector<glm::vec2>& track, float down, float cycle_ground) {
+  const int n = static_cast<int>(track.size()) - 1;
+  if (n < 1) return 0.0;
+  int start = 0;  // a frame in the air, so that no run is cut by the loop
+  while (start < n && track[start].y < down) ++start;
+  if (start == n) return double(track[n - 1].x - track[0].x);  // never lifted: it all slides
+  double longest = 0.0;
+  float lo = 0.0f, hi = 0.0f;
+  bool in_run = false;
+  for (int k = 1; k <= n; ++k) {
+    const int f = (start + k) % n;
+    const float x = track[f].x + (start + k >= n ? cycle_ground : 0.0f);
+    if (track[f].y >= down) {
+      in_run = false;
+      continue;
+    }
+    if (!in_run) lo = hi = x;
+    in_run = true;
+    lo = std::min(lo, x), hi = std::max(hi, x);
+    longest = std::max(longest, double(hi - lo));
+  }
+  return longest;
+}
+
 // Plays a baked clip frame by frame while the body moves forward at speed, and measures how
 // far the left heel and toe travel over the ground while each is down.
 Slide measure_slide(Player& p, const BakedClip& clip, float speed) {
@@ -132,10 +160,9 @@ Slide measure_slide(Player& p, const BakedClip& clip, float speed) {
     float lo = std::numeric_limits<float>::max();
     for (glm::vec2 v : track[k]) lo = std::min(lo, v.y);
     out.sink_cm = std::max(out.sink_cm, double(rest_y[k] * p.avatar_scale - lo) * 100.0);
-    float a = std::numeric_limits<float>::max(), b = -a;
-    for (glm::vec2 v : track[k])
-      if (v.y < lo + 0.02f) a = std::min(a, v.x), b = std::max(b, v.x), ++out.contact;
-    out.slide_cm = std::max(out.slide_cm, double(b - a) * 100.0);
+    out.slide_cm =
+        std::max(out.slide_cm, 100.0 * longest_grounded_travel(track[k], lo + 0.02f, speed * clip.len));
+    for (glm::vec2 v : track[k]) out.contact += v.y < lo + 0.02f;
   }
   for (int i = 0; i < sk.bone_count(); ++i) sk.set_bone_pose(i, keep[i]);
   return out;
@@ -355,6 +382,28 @@ eng::Task<> run_cross(Shots& s) {
   done(s, "CROSS done");
 }
 
+// The clips are made for the default body; the others, taller or shorter, slide by the
+// difference in their legs.
+void skate_every_body(Player& p) {
+  std::vector<std::string> bodies;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(eng::asset_path("assets/cast"), ec))
+    if (e.path().extension() == ".glb") bodies.push_back(e.path().stem().string());
+  std::sort(bodies.begin(), bodies.end());
+  for (const std::string& body : bodies) {
+    p.set_body("assets/cast/" + body + ".glb");
+    std::string line = "SKATE body=" + body;
+    for (const auto& [name, speed] : {std::pair{"walk", WALK_SPEED}, {"run", RUN_SPEED}}) {
+      auto it = p.mocap_data.find(name);
+      if (it != p.mocap_data.end())
+        line +=
+            std::string(" ") + name + "_cm=" + eng::fixed(measure_slide(p, it->second, speed).slide_cm, 1);
+    }
+    eng::log(line);
+  }
+  p.set_body(DEFAULT_BODY);
+}
+
 eng::Task<> run_skate(Shots& s) {
   const Cast cast = co_await s.open("SKATE", {.world = true, .player = true});
   if (!cast) co_return;
@@ -368,6 +417,7 @@ eng::Task<> run_skate(Shots& s) {
       eng::log("SKATE ", name, " speed=", f3(speed), " slide_cm_per_stride=", eng::fixed(sl.slide_cm, 1),
                " sink_cm=", eng::fixed(sl.sink_cm, 1), " contact_frames=", sl.contact);
     }
+  if (ok) skate_every_body(p);
   frame(p, side_of(p), -0.02f, 3.6f);
   stride(p, false);
   co_await s._w(1.0);
@@ -526,6 +576,34 @@ namespace jz {
 
 namespace {
 
+// The body's rectangle on screen, feet to crown, as wide as it is half tall.
+struct BodyBox {
+  glm::ivec2 lo, hi;
+};
+BodyBox body_box(const Player& p) {
+  eng::App* app = eng::App::instance();
+  const glm::vec2 size = app ? glm::vec2(app->window().width(), app->window().height()) : glm::vec2(270, 480);
+  const glm::vec3 top = p.cam->unproject_position(p.global_position() + glm::vec3(0, 1.85f, 0), size);
+  const glm::vec3 feet = p.cam->unproject_position(p.global_position(), size);
+  const float h = std::fabs(feet.y - top.y), cx = 0.5f * (feet.x + top.x);
+  return {glm::ivec2(int(cx - 0.25f * h), int(std::min(top.y, feet.y))),
+          glm::ivec2(int(cx + 0.25f * h), int(std::max(top.y, feet.y)))};
+}
+
+// The share of the box's pixels whose colour moved by more than a tenth in some channel.
+double changed_share(const eng::Image& a, const eng::Image& b, const BodyBox& box) {
+  if (a.width() != b.width() || a.height() != b.height()) return 1.0;
+  const glm::ivec2 lo = glm::max(box.lo, glm::ivec2(0)),
+                   hi = glm::min(box.hi, glm::ivec2(a.width(), a.height()));
+  int changed = 0, all = 0;
+  for (int y = lo.y; y < hi.y; ++y)
+    for (int x = lo.x; x < hi.x; ++x, ++all) {
+      const glm::vec4 d = glm::abs(a.get_pixel(x, y) - b.get_pixel(x, y));
+      changed += std::max({d.r, d.g, d.b}) > 0.1f;
+    }
+  return all ? double(changed) / all : 0.0;
+}
+
 // Presses and releases the HUD zone through its press handlers, as a tap would.
 eng::Task<bool> tap_zone(Shots& s, HUD& hud, const std::string& id) {
   eng::Control* c = hud._zone_node(id);
@@ -550,6 +628,15 @@ eng::Task<> run_picker(Shots& s) {
   HUD& hud = *cast.hud;
   Player& p = *cast.player;
   hud._close_all();
+  // The tap must change the body: when the fourth is already shown (a saved earlier pick), the
+  // default body goes on first.
+  constexpr int TAPPED = 3;
+  if (hud.body_sel == TAPPED) p.set_body(DEFAULT_BODY);
+  frame(p, PI - 0.4f, -0.1f, 5.6f);
+  co_await s._w(0.8);
+  co_await s.shot("picker_0");
+  const eng::Image body_before = s.last_shot();
+  const BodyBox box = body_box(p);
   const bool settings = co_await tap_zone(s, hud, "settings");
   const bool opened = co_await tap_zone(s, hud, "cast_open");
   eng::log("PICKER panel_open=", eng::boolword(settings && opened && hud.dialog_open()));
@@ -559,13 +646,13 @@ eng::Task<> run_picker(Shots& s) {
   eng::log("PICKER bodies=", hud.body_list.size(), " cells=", hud.cast_cells.size());
   if (hud.cast_cells.size() > 3) {
     const eng::Object3D* before = p.avatar_body;
-    const std::string zone = "body_pick_3";
+    const std::string zone = "body_pick_" + std::to_string(TAPPED);
     eng::Control* cell = hud._zone_node(zone);
     if (cell) {
       hud._press(cell->rect().centre(), 0);
       hud._release(0);
     }
-    eng::log("PICKER tap=3 zone=", cell ? zone : std::string("none"),
+    eng::log("PICKER tap=", TAPPED, " zone=", cell ? zone : std::string("none"),
              " body_changed=", eng::boolword(p.avatar_body != before));
     co_await s._w(1.0);
     co_await s.shot("picker_2");
@@ -574,6 +661,10 @@ eng::Task<> run_picker(Shots& s) {
   hud._close_all();
   co_await s._w(1.2);
   co_await s.shot("picker_3");
+  // The same view before the pick and after it: how much of the body's box changed, and of
+  // the whole frame (grass in the wind changes too).
+  print_figures("PICKER", {{"body_box_changed_pct", 100.0 * changed_share(body_before, s.last_shot(), box)},
+                           {"frame_diff_pct", 100.0 * frame_difference(body_before, s.last_shot())}});
   done(s, "PICKER_DONE");
 }
 
@@ -628,10 +719,10 @@ eng::Task<> run_hands(Shots& s) {
       eng::log("HANDS ", b, " pose_deg=", eng::fixed(a * 180.0f / PI, 1));
     }
   eng::log("HANDS finger_entries=", p.finger_poses.size());
-  frame(p, side_of(p), -0.05f, 1.6f);
+  frame(p, side_of(p), -0.05f, 2.4f);  // the hands hang a metre below the camera's target
   co_await s._w(0.5);
   co_await s.shot("hands_left");
-  frame(p, front_of(p) + 0.4f, 0.2f, 1.4f);
+  frame(p, front_of(p) + 0.4f, -0.05f, 2.2f);
   co_await s._w(0.5);
   co_await s.shot("hands_front");
   done(s, "HANDS_DONE");

@@ -37,8 +37,7 @@ double feet_luma(Shots& s) {
   Player* p = s.player();
   eng::App* app = eng::App::instance();
   const glm::vec2 viewport(float(app->window().width()), float(app->window().height()));
-  const glm::vec3 feet =
-      p->global_position() - glm::vec3(0.0f, CAPSULE_RADIUS + 0.5f * CAPSULE_MID_LENGTH, 0.0f);
+  const glm::vec3 feet = p->global_position();  // the body's origin is at its soles
   const glm::vec3 px = p->cam->unproject_position(feet, viewport);
   const int r = std::max(4, app->window().width() / 40);
   return region_luma(s.last_shot(), glm::ivec2(px) - r, glm::ivec2(px) + r);
@@ -113,8 +112,7 @@ eng::Task<> run_charshadow(Shots& s) {
   Player* p = cast.player;
   co_await stage_feet(s);
   co_await s.shot("cs_body");
-  const glm::vec3 feet =
-      p->global_position() - glm::vec3(0.0f, CAPSULE_RADIUS + 0.5f * CAPSULE_MID_LENGTH, 0.0f);
+  const glm::vec3 feet = p->global_position();  // the body's origin is at its soles
   double gap = -1.0, centre_offset = -1.0;
   if (p->shadow_proxy && cast.world->sun_dir.y < -0.05f) {
     const eng::Transform3D t = p->shadow_proxy->global_transform();

@@ -92,7 +92,8 @@ void Player::_make_contact() {
   const bool visible_proxy = eng::process_args().has("--proxyvis");
   auto c = std::make_unique<eng::MeshInstance>("ShadowProxy");
   c->mesh = eng::make_capsule(PROXY_RADIUS, PROXY_TOTAL, 8, 2);
-  c->transform.basis = eng::basis_from_euler({float(M_PI) / 2.0f, 0, 0});  // axis along local z
+  // Upright from the feet to the crown, so that its shadow starts at the feet as the body's would;
+  // lying along z like the collision capsule it threw a log a metre off to the side.
   c->set_position({0, PROXY_CENTRE_Y, 0});
   c->set_meta("shadow_proxy", true);
   if (visible_proxy) {

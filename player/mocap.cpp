@@ -128,8 +128,10 @@ bool Player::_bake_clip(const std::string& name, float rate) {
       const float t = baked.n > 1 ? clip.length * float(f) / float(baked.n - 1) : 0.0f;
       while (key + 1 < tr.rotation.times.size() && tr.rotation.times[key + 1] <= t) ++key;
       glm::mat4 raw = glm::mat4_cast(tr.rotation.values[key]);
-      if (!tr.translation.empty()) raw[3] = glm::vec4(tr.translation.sample(t), 1.0f);
+      if (!tr.translation.empty()) raw[3] = glm::vec4(tr.translation.sample(tr.rotation.times[key]), 1.0f);
       frames[f] = rotation_of(inv_rest * raw);
+      // The pelvis keeps its rise and fall, so that the stance leg reaches the ground.
+      if (bone == "Bip01 Pelvis" && !tr.translation.empty()) frames[f][3] = (inv_rest * raw)[3];
     }
     if (bone == "Bip01 Pelvis") pelvis_entry = static_cast<int>(baked.bones.size());
     baked.bones.emplace_back(bi, std::move(frames));

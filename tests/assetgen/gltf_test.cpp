@@ -123,7 +123,7 @@ TEST(GltfClips, LoopingClipsWithKeysForEveryBone) {
     const char* name;
     double length;
   };
-  for (Case c : {Case{"idle", 4.0}, Case{"walk", 34.0 / 30}, Case{"run", 22.0 / 30}}) {
+  for (Case c : {Case{"idle", 4.0}, Case{"walk", 32.0 / 30}, Case{"run", 22.0 / 30}}) {
     SCOPED_TRACE(c.name);
     std::optional<eng::GltfScene> scene =
         eng::load_gltf(project_path(std::string("assets/anim/") + c.name + ".glb"));

@@ -84,7 +84,7 @@ TEST(CharacterStudies, SkateMeasuresSlidingForWalkAndRun) {
     const double slide = std::stod(l[0].substr(l[0].find("slide_cm_per_stride=") + 20));
     const int contact = std::stoi(l[0].substr(l[0].find("contact_frames=") + 15));
     EXPECT_GE(slide, 0.0);
-    EXPECT_LT(slide, 30.0) << l[0];
+    EXPECT_LT(slide, 2.0) << l[0];  // a planted foot stays planted
     EXPECT_GT(contact, 2) << l[0];
   }
 }
@@ -98,8 +98,12 @@ TEST(BodyPicker, ATapSwitchesTheBodyAndTheChoiceComesBack) {
   EXPECT_TRUE(run.has_line("PICKER tap=3 zone=body_pick_3 body_changed=True")) << run.out;
   EXPECT_TRUE(run.has_line("SETBODY path=assets/cast/Male_Adult_02.glb")) << run.out;
   EXPECT_TRUE(run.has_line("PICKER sel=3 body=assets/cast/Male_Adult_02.glb")) << run.out;
-  for (const char* shot : {"picker_1", "picker_2", "picker_3"})
+  for (const char* shot : {"picker_0", "picker_1", "picker_2", "picker_3"})
     EXPECT_TRUE(std::filesystem::exists(dir / "shots" / (std::string(shot) + ".png"))) << shot;
+  // The same view before and after the pick shows the new body.
+  std::vector<std::string> diff = run.with_prefix("PICKER body_box_changed_pct=");
+  ASSERT_EQ(diff.size(), 1u) << run.out;
+  EXPECT_GT(std::stod(diff[0].substr(diff[0].find('=') + 1)), 15.0) << diff[0];
   // After a restart the saved choice is loaded on the HUD's first frame.
   jztest::GameRun again = jztest::run_game("--avatar", dir, 300);
   ASSERT_TRUE(again.has_line("AVATARPROBE_DONE")) << again.out;

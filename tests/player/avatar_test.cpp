@@ -448,3 +448,83 @@ TEST(Dirt, WithoutAnAvatarOnlyTheLevelIsKept) {
 
 }  // namespace
 }  // namespace jz::test
+
+namespace jz::test {
+namespace {
+
+glm::vec3 bone_at(Player* p, const char* name) {
+  return glm::vec3(p->avatar_skel->bone_global(p->_bone(name))[3]);
+}
+
+// While the toe is down it moves back at the clip's speed: over the ground it stays put.
+TEST(Mocap, APlantedToeStaysPutAtTheClipSpeed) {
+  PlayerRig r(Body::avatar);
+  Player* p = r.player;
+  for (const auto& [name, speed] : {std::pair{"walk", WALK_SPEED}, {"run", RUN_SPEED}}) {
+    const BakedClip& c = p->mocap_data.at(name);
+    std::vector<glm::vec2> toe;  // (ground position, height) per frame
+    for (int f = 0; f < c.n; ++f) {
+      for (const auto& [bi, frames] : c.bones) p->avatar_skel->set_bone_pose(bi, frames[f]);
+      const glm::vec3 t = bone_at(p, "Bip01 L Toe0");
+      toe.push_back({t.z + speed * c.len * float(f) / float(c.n - 1), t.y});
+    }
+    float low = toe[0].y;
+    for (glm::vec2 t : toe) low = std::min(low, t.y);
+    int first = 0;
+    while (toe[first].y > low + 0.005f) ++first;
+    int down = 0;
+    for (int f = first; f < c.n && toe[f].y <= low + 0.005f; ++f, ++down)
+      EXPECT_NEAR(toe[f].x, toe[first].x, 0.01f) << name << " frame " << f;
+    EXPECT_GT(down, c.n / 5) << name;  // down for a good part of the cycle
+  }
+}
+
+// The pelvis keeps the clip's rise and fall, which lets the stance leg reach the ground; every
+// other bone keeps the avatar's own offsets.
+TEST(Mocap, OnlyThePelvisKeepsTheClipsTranslation) {
+  PlayerRig r(Body::avatar);
+  Player* p = r.player;
+  const BakedClip& walk = p->mocap_data.at("walk");
+  for (const auto& [bi, frames] : walk.bones) {
+    float lo = 1e9f, hi = -1e9f;
+    for (const glm::mat4& m : frames) lo = std::min(lo, m[3].y), hi = std::max(hi, m[3].y);
+    if (p->avatar_skel->bone_name(bi) == "Bip01 Pelvis") {
+      EXPECT_GT(hi - lo, 0.02f);
+      EXPECT_LE(hi, 0.0f);  // never above its rest height
+    } else {
+      for (const glm::mat4& m : frames)
+        EXPECT_EQ(glm::vec3(m[3]), glm::vec3(0.0f)) << p->avatar_skel->bone_name(bi);
+    }
+  }
+}
+
+// The arm and leg bones turn about x to swing: the attack's wind-up R(z, -1.18) · R(x, -2.1)
+// lifts the right hand above the shoulder, and the limp's extra turn about x bends the knee.
+TEST(AvatarBody, LimbsSwingAboutTheirXAxis) {
+  PlayerRig r(Body::avatar);
+  Player* p = r.player;
+  eng::Skeleton3D& sk = *p->avatar_skel;
+  sk.reset_poses();
+  p->_pose_bone2("Bip01 R UpperArm", {0, 0, 1}, -1.18f, {1, 0, 0}, 0.2f);
+  const float hand_low = bone_at(p, "Bip01 R Hand").y;
+  p->_pose_bone2("Bip01 R UpperArm", {0, 0, 1}, -1.18f, {1, 0, 0}, -2.1f);
+  EXPECT_GT(bone_at(p, "Bip01 R Hand").y, bone_at(p, "Bip01 R UpperArm").y + 0.2f);
+  EXPECT_LT(hand_low, bone_at(p, "Bip01 R UpperArm").y - 0.3f);
+
+  sk.reset_poses();
+  auto knee_bend = [&] {
+    const glm::vec3 hip = bone_at(p, "Bip01 L Thigh"), knee = bone_at(p, "Bip01 L Calf"),
+                    ankle = bone_at(p, "Bip01 L Foot");
+    return std::acos(glm::dot(glm::normalize(knee - hip), glm::normalize(ankle - knee)));
+  };
+  const float straight = knee_bend();
+  p->limb_hp["leg_l"] = 30.0f;
+  std::vector<std::pair<int, std::vector<glm::mat4>>> leg{{p->_bone("Bip01 L Calf"), {glm::mat4(1.0f)}}};
+  p->limp_post(leg);
+  EXPECT_NEAR(knee_bend() - straight, 15.4f * DEG, 1e-3f);
+  const glm::vec3 shin = bone_at(p, "Bip01 L Foot") - bone_at(p, "Bip01 L Calf");
+  EXPECT_LT(shin.z, -0.05f);  // the shin goes back, as a knee bends
+}
+
+}  // namespace
+}  // namespace jz::test

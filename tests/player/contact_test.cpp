@@ -79,16 +79,20 @@ TEST(PlayerContact, WithoutAWorldTheDiscSamplesThePlayersHeight) {
   EXPECT_EQ(r.player->shadow_blob->global_transform().origin, blob);
 }
 
-TEST(PlayerContact, ShadowCapsuleOnlyCastsAndIsMarked) {
+TEST(PlayerContact, ShadowCapsuleOnlyCastsStandsOverTheFeetAndIsMarked) {
   PlayerRig r;
   eng::MeshInstance* proxy = r.player->shadow_proxy;
   ASSERT_NE(proxy, nullptr);
   EXPECT_EQ(proxy->cast_shadow, eng::ShadowCasting::ShadowsOnly);
   EXPECT_TRUE(proxy->has_meta("shadow_proxy"));
   eng::AABB box = proxy->mesh->aabb().transformed(proxy->transform.to_mat4());
-  EXPECT_NEAR(box.size().z, 1.75f, 1e-3);
+  // Upright over the footprint: from the soles to 1.75 m, as wide as it is deep.
+  EXPECT_NEAR(box.size().y, 1.75f, 1e-3);
+  EXPECT_NEAR(box.min.y, 0.0f, 1e-3);
   EXPECT_NEAR(box.size().x, 0.68f, 1e-2);
-  EXPECT_NEAR(box.center().y, 0.875f, 1e-4);
+  EXPECT_NEAR(box.size().z, 0.68f, 1e-2);
+  EXPECT_NEAR(box.center().x, 0.0f, 1e-4);
+  EXPECT_NEAR(box.center().z, 0.0f, 1e-4);
 }
 
 TEST(PlayerContact, DirtLevelIsClamped) {

@@ -46,22 +46,24 @@ glm::mat4 Rig::rest_matrix(int i) const {
 Rig build_rig(const BodyLook& look) {
   float s = look.height / 1.8f;
   RigBuilder r;
-  // The trunk points up: x up, y forward.
-  glm::quat up = frame_of(Y, Z);
+  // The trunk takes the model's axes: x to the left, y up, z forward.
+  const glm::quat trunk(1, 0, 0, 0);
   float hip_y = 0.95f * s;
-  int root = r.add("Bip01", -1, vec3(0, hip_y, 0), glm::quat(1, 0, 0, 0));
-  int pelvis = r.add("Bip01 Pelvis", root, vec3(0, hip_y, 0), up);
-  int spine = r.add("Bip01 Spine", pelvis, vec3(0, hip_y + 0.1f * s, 0), up);
-  int spine1 = r.add("Bip01 Spine1", spine, vec3(0, hip_y + 0.27f * s, 0), up);
-  int neck = r.add("Bip01 Neck", spine1, vec3(0, 1.49f * s, 0), up);
-  // The head straight above the neck: its offset is purely along the neck's x axis.
-  r.add("Bip01 Head", neck, vec3(0, 1.59f * s, 0), up);
+  int root = r.add("Bip01", -1, vec3(0, hip_y, 0), trunk);
+  int pelvis = r.add("Bip01 Pelvis", root, vec3(0, hip_y, 0), trunk);
+  int spine = r.add("Bip01 Spine", pelvis, vec3(0, hip_y + 0.1f * s, 0), trunk);
+  int spine1 = r.add("Bip01 Spine1", spine, vec3(0, hip_y + 0.27f * s, 0), trunk);
+  // The neck alone points its x axis up, so that the head's rest offset has no y part and the
+  // body, made at its true size, is not scaled by its head height.
+  int neck = r.add("Bip01 Neck", spine1, vec3(0, 1.49f * s, 0), frame_of(Y, Z));
+  r.add("Bip01 Head", neck, vec3(0, 1.59f * s, 0), trunk);
 
   for (int side : {+1, -1}) {
     const std::string pre = side > 0 ? "Bip01 L " : "Bip01 R ";
     float sx = static_cast<float>(side);
-    // Arms: x outward, y up; the hinge of the elbow is the bone's y axis.
-    glm::quat arm = frame_of(sx * X, Y);
+    // Arms: y outward along the bone, x down; lowering the arm turns it about z, and the
+    // forward swing and the elbow turn it about x.
+    glm::quat arm = frame_of(-Y, sx * X);
     float sh = 0.19f * s * look.shoulders;
     int clav = r.add(pre + "Clavicle", neck, vec3(sx * 0.02f * s, 1.46f * s, 0), arm);
     int upper = r.add(pre + "UpperArm", clav, vec3(sx * sh, 1.45f * s, 0), arm);
@@ -90,14 +92,15 @@ Rig build_rig(const BodyLook& look) {
         parent = r.add(name, parent, base + dir * (length[f] * s * static_cast<float>(k)), fr);
       }
     }
-    // Legs point down with the hinge of the knee along y; feet point forward.
-    glm::quat leg = frame_of(-Y, -X);
+    // Legs: y down along the bone, x to the model's left, the hinge of hip, knee and ankle;
+    // feet and toes point y forward.
+    glm::quat leg = frame_of(X, -Y);
     float hx = sx * 0.095f * s * look.hips;
     int thigh = r.add(pre + "Thigh", pelvis, vec3(hx, hip_y - 0.03f * s, 0), leg);
     int calf = r.add(pre + "Calf", thigh, vec3(hx, 0.5f * s, 0), leg);
-    glm::quat foot_frame = frame_of(glm::normalize(vec3(0, -0.45f, 1)), Y);
+    glm::quat foot_frame = frame_of(X, glm::normalize(vec3(0, -0.45f, 1)));
     int foot = r.add(pre + "Foot", calf, vec3(hx, 0.085f * s, 0), foot_frame);
-    r.add(pre + "Toe0", foot, vec3(hx, 0.025f * s, 0.14f * s), frame_of(Z, Y));
+    r.add(pre + "Toe0", foot, vec3(hx, 0.025f * s, 0.14f * s), frame_of(X, Z));
   }
   return r.rig;
 }

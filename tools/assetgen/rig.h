@@ -1,8 +1,10 @@
 #pragma once
-// The "Bip01" skeleton shared by every body and clip. Each bone's own x axis points along
-// the bone toward its child, so a child's rest offset lies on its parent's x axis: the
-// head sits (neck length, 0, 0) from the neck, with no y part. Model space: metres, y up,
-// the body faces +z, its left is +x, feet at y = 0, arms straight out (T pose).
+// The "Bip01" skeleton shared by every body and clip. Limb and trunk bones point their y axis
+// along the bone and turn about x to swing forward and back (hip, knee, ankle, shoulder,
+// elbow, spine pitch) and about z sideways, so a pose given as turns about x, y and z reads
+// the same on every limb. The neck points x up, so the head sits (neck length, 0, 0) from it,
+// with no y part; fingers point x along the finger and curl about z. Model space: metres,
+// y up, the body faces +z, its left is +x, feet at y = 0, arms straight out (T pose).
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
