@@ -1,6 +1,6 @@
-// The settings that are kept (sound volume, look sensitivity, the frame-rate readout, the render scale),
-// the back key and
-// the pause panel that holds the game while it, or a dialog opened from it, is up.
+// The settings that are kept (sound volume, look sensitivity, the frame-rate readout, the render
+// scale), the back key and the pause panel that holds the game while it, or a dialog opened from it,
+// is up.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
