@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test and the formatting check; exits non-zero on any failure.
+# On a slow or busy machine JAZIRA_TEST_TIME_SCALE=2 doubles the time limits of the game runs.
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 "$root/scripts/build"

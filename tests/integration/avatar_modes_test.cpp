@@ -12,7 +12,21 @@ struct Study {
   const char* args;
   const char* end;  // the end line, or its start when figures follow
   int shots;
+  void (*check)(const jztest::GameRun&) = nullptr;  // what the figures must show
 };
+
+// Sliding per stride for walk and run, measured by the skate study.
+void skate_figures(const jztest::GameRun& run) {
+  for (const char* clip : {"walk", "run"}) {
+    std::vector<std::string> l = run.with_prefix(std::string("SKATE ") + clip + " speed=");
+    ASSERT_EQ(l.size(), 1u) << run.out;
+    const double slide = std::stod(l[0].substr(l[0].find("slide_cm_per_stride=") + 20));
+    const int contact = std::stoi(l[0].substr(l[0].find("contact_frames=") + 15));
+    EXPECT_GE(slide, 0.0);
+    EXPECT_LT(slide, 2.0) << l[0];  // a planted foot stays planted
+    EXPECT_GT(contact, 2) << l[0];
+  }
+}
 
 class CharacterStudies : public ::testing::TestWithParam<Study> {};
 
@@ -29,6 +43,7 @@ TEST_P(CharacterStudies, StageCaptureAndEnd) {
   for (const std::string& l : run.with_prefix("SHOT_FAILED")) ADD_FAILURE() << l;
   EXPECT_TRUE(run.has_line("SKEL found=True")) << run.out;
   EXPECT_TRUE(run.with_prefix("MODE_NOT_BUILT").empty());
+  if (c.check) c.check(run);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -41,8 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Study{"--runcheck", "RUNCHK_DONE", 2}, Study{"--mocapwalk", "MWALK_DONE", 4},
                       Study{"--mocapspeed", "MSPEED_DONE", 1}, Study{"--animcheck", "ANIMCHECK_DONE", 1},
                       Study{"--armtest", "ARMTEST_DONE", 2}, Study{"--measure", "MEASURE_DONE", 1},
-                      Study{"--headless", "HEADLESS_DONE", 1}, Study{"--skate", "SKATE_DONE", 1},
-                      Study{"--cross", "CROSS done", 2}),
+                      Study{"--headless", "HEADLESS_DONE", 1},
+                      Study{"--skate", "SKATE_DONE", 1, &skate_figures}, Study{"--cross", "CROSS done", 2}),
     [](const ::testing::TestParamInfo<Study>& i) { return std::string(i.param.args).substr(2); });
 
 TEST(CharacterStudies, MocapTestPrintsTheAxisTestAndEveryClip) {
@@ -73,20 +88,6 @@ TEST(CharacterStudies, TheLimpShowsNextToTheHealthyGait) {
   std::optional<eng::Image> both = eng::Image::load((dir / "shots" / "limp30_side_by_side.png").string());
   ASSERT_TRUE(both);
   EXPECT_EQ(both->width(), 2 * 270);
-}
-
-TEST(CharacterStudies, SkateMeasuresSlidingForWalkAndRun) {
-  auto dir = jztest::scratch_dir("study_skate_figures");
-  jztest::GameRun run = jztest::run_game("--skate --nohud", dir, 300);
-  for (const char* clip : {"walk", "run"}) {
-    std::vector<std::string> l = run.with_prefix(std::string("SKATE ") + clip + " speed=");
-    ASSERT_EQ(l.size(), 1u) << run.out;
-    const double slide = std::stod(l[0].substr(l[0].find("slide_cm_per_stride=") + 20));
-    const int contact = std::stoi(l[0].substr(l[0].find("contact_frames=") + 15));
-    EXPECT_GE(slide, 0.0);
-    EXPECT_LT(slide, 2.0) << l[0];  // a planted foot stays planted
-    EXPECT_GT(contact, 2) << l[0];
-  }
 }
 
 TEST(BodyPicker, ATapSwitchesTheBodyAndTheChoiceComesBack) {

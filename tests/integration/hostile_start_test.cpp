@@ -106,8 +106,9 @@ TEST(HostileStart, ACutSkyPanoramaKeepsTheGradientSky) {
   auto dir = scratch_dir("hostile_cut_sky");
   const fs::path bin = root_with_cut_sky(dir, 160000);
   const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY JAZIRA_WORKSPACE='" + dir.string() +
-                          "' XDG_DATA_HOME='" + (dir / "data").string() + "' timeout -s KILL 120 '" +
-                          bin.string() + "' --window=270x480 --horizon --nohud 2>&1";
+                          "' XDG_DATA_HOME='" + (dir / "data").string() + "' timeout -s KILL " +
+                          std::to_string(jztest::scaled_seconds(120)) + " '" + bin.string() +
+                          "' --window=270x480 --horizon --nohud 2>&1";
   jztest::GameRun run;
   FILE* f = popen(cmd.c_str(), "r");
   ASSERT_TRUE(f);

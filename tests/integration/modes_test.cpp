@@ -12,7 +12,15 @@ struct ModeCase {
   const char* end_line;
   bool in_log;  // the end line goes to clip_out.txt instead of standard output
   int shots;    // captures the mode takes
+  void (*check)(const jztest::GameRun&) = nullptr;  // what else the run must show
 };
+
+// The chop-shot mode fells a tree and collects its wood.
+void collects_wood(const jztest::GameRun& run) {
+  auto finals = run.with_prefix("CHOPSHOT final wood=");
+  ASSERT_EQ(finals.size(), 1u) << run.out;
+  EXPECT_GT(std::stoi(finals[0].substr(20)), 0) << finals[0];
+}
 
 class Modes : public ::testing::TestWithParam<ModeCase> {};
 
@@ -36,6 +44,7 @@ TEST_P(Modes, RunToTheirEndLine) {
   }
   EXPECT_EQ(run.with_prefix("SHOT ").size(), static_cast<size_t>(c.shots)) << run.out;
   for (const std::string& l : run.with_prefix("SHOT_FAILED")) ADD_FAILURE() << l;
+  if (c.check) c.check(run);
 }
 
 INSTANTIATE_TEST_SUITE_P(Checks, Modes,
@@ -44,21 +53,12 @@ INSTANTIATE_TEST_SUITE_P(Checks, Modes,
                                            ModeCase{"--audit", "AUDIT_DONE", false, 2},
                                            ModeCase{"--buttons", "BUTTONS_DONE", false, 0},
                                            ModeCase{"--collide", "COLLIDE_DONE", false, 0},
-                                           ModeCase{"--chopshot", "CHOPSHOT_DONE", false, 3},
+                                           ModeCase{"--chopshot", "CHOPSHOT_DONE", false, 3, &collects_wood},
                                            ModeCase{"--shoptest", "SHOPTEST_DONE", true, 6}),
                          [](const ::testing::TestParamInfo<ModeCase>& i) {
                            std::string n = std::string(i.param.args).substr(2);
                            return n.substr(0, n.find(' '));
                          });
-
-// The chop-shot mode fells a tree and collects its wood.
-TEST(Modes, ChopShotCollectsWood) {
-  auto dir = jztest::scratch_dir("chopshot_wood");
-  jztest::GameRun run = jztest::run_game("--chopshot --nohud", dir, 400);
-  auto finals = run.with_prefix("CHOPSHOT final wood=");
-  ASSERT_EQ(finals.size(), 1u) << run.out;
-  EXPECT_GT(std::stoi(finals[0].substr(20)), 0) << finals[0];
-}
 
 // The saved state survives a save run followed by a load run.
 TEST(Modes, PersistRoundTrip) {

@@ -26,3 +26,30 @@ TEST(SlowFrames, JumpReadsTheSameVerticalSpeedsAtSixFramesPerSecond) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game runs' time limits stretch by JAZIRA_TEST_TIME_SCALE; a value that is not a positive
+// number leaves them as they are.
+TEST(SlowFrames, TimeLimitsScaleByTheEnvironmentFactor) {
+  const char* before = std::getenv("JAZIRA_TEST_TIME_SCALE");
+  const std::string kept = before ? before : "";
+  struct Case {
+    const char* scale;
+    int seconds, want;
+  };
+  for (const Case& c : {Case{"2.5", 10, 25}, Case{"1", 60, 60}, Case{"0.5", 15, 8}, Case{"abc", 15, 15},
+                        Case{"-3", 15, 15}, Case{nullptr, 15, 15}}) {
+    if (c.scale)
+      setenv("JAZIRA_TEST_TIME_SCALE", c.scale, 1);
+    else
+      unsetenv("JAZIRA_TEST_TIME_SCALE");
+    EXPECT_EQ(jztest::scaled_seconds(c.seconds), c.want) << (c.scale ? c.scale : "unset");
+  }
+  if (before)
+    setenv("JAZIRA_TEST_TIME_SCALE", kept.c_str(), 1);
+  else
+    unsetenv("JAZIRA_TEST_TIME_SCALE");
+}
+
+}  // namespace

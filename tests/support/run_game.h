@@ -2,6 +2,7 @@
 // Runs the game binary headless with arguments and collects what it prints.
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -42,11 +43,21 @@ inline std::filesystem::path scratch_dir(const std::string& name) {
   return p;
 }
 
-// Runs the game with no display, its workspace and user data in dir, for at most seconds.
+// A time limit of a test scaled by JAZIRA_TEST_TIME_SCALE (a number, 1 when unset or not a
+// positive number), for a slow or busy machine.
+inline int scaled_seconds(int seconds) {
+  const char* text = std::getenv("JAZIRA_TEST_TIME_SCALE");
+  const double scale = text ? std::atof(text) : 1.0;
+  return scale > 0.0 ? static_cast<int>(std::ceil(seconds * scale)) : seconds;
+}
+
+// Runs the game with no display, its workspace and user data in dir, for at most seconds
+// (scaled); a run the limit stopped has exit code 124.
 inline GameRun run_game(const std::string& args, const std::filesystem::path& dir, int seconds) {
   std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY JAZIRA_WORKSPACE='" + dir.string() +
                     "' XDG_DATA_HOME='" + (dir / "data").string() + "' timeout -s TERM " +
-                    std::to_string(seconds) + " '" + JAZIRA_BIN + "' --window=270x480 " + args + " 2>&1";
+                    std::to_string(scaled_seconds(seconds)) + " '" + JAZIRA_BIN + "' --window=270x480 " +
+                    args + " 2>&1";
   GameRun run;
   FILE* f = popen(cmd.c_str(), "r");
   if (!f) return run;
