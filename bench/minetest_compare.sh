@@ -58,12 +58,13 @@ minetest_world() {
 
 declare -a game_fps mt_fps
 for r in $(seq 1 "$rounds"); do
-  # The lobby's start button (logical 120..840 x 1150..1262 of 960 x 1704) starts the game.
-  start_x=$((480 * size_w / 960))
-  start_y=$((1206 * size_h / 1704))
+  # The lobby's start button, as drawn in a 540x960 window (its centre at x 270, y 905). No
+  # focus wait before the click: without a window manager the focus never comes.
+  start_x=$((270 * size_w / 540))
+  start_y=$((905 * size_h / 960))
   g=$(XDG_DATA_HOME="$work/game$r/data" JAZIRA_WORKSPACE="$work/game$r" timed_run "$work/game$r" sh -c \
     "'$game' --window=${size_w}x${size_h} & pid=\$!; sleep 6; for i in 1 2 3; do \
-     xdotool search --sync --name Jazira windowfocus --sync mousemove --window %1 $start_x $start_y \
+     xdotool search --sync --name Jazira mousemove --window %1 $start_x $start_y \
      mousedown 1 sleep 0.2 mouseup 1; sleep 2; done; wait \$pid")
   if ! grep -q "^STAGE hud_after" "$work/game$r/log.txt"; then
     echo "COMPARE round=$r the game never left the lobby (the start click was not taken): its fps is not counted"
