@@ -213,6 +213,7 @@ CardTree build_card_tree(TerrainMaterials& materials, int v) {
     bark_mat->set_param("uv_scale", 1.0f);
   }
   auto leaf_mat = tree_leaf_mat();
+  materials.track_fog(leaf_mat);
   leaf_mat->set_param("tint", glm::vec4(pv.leaf_tint, 1.0f));
 
   const double height = std::max(top_of(leaves, top_of(bark, 0.0f)), MIN_TREE_H);

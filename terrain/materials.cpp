@@ -145,11 +145,27 @@ std::shared_ptr<eng::ShaderMaterial> TerrainMaterials::fog_mat(const std::string
   m->set_param("fog_col", FOG_COL);
   m->set_param("fog_begin", float(fb >= 0.0 ? fb : FOG_BEGIN));
   m->set_param("fog_end", float(fe >= 0.0 ? fe : FOG_END));
+  track_fog(m);
+  return m;
+}
+
+void TerrainMaterials::track_fog(const std::shared_ptr<eng::ShaderMaterial>& m) {
   // Rocks bring a material each, so the list is pruned as chunks come and go.
   if (all_mats_.size() >= 64 && all_mats_.size() == all_mats_.capacity())
     std::erase_if(all_mats_, [](const std::weak_ptr<eng::ShaderMaterial>& w) { return w.expired(); });
+  m->set_param("fog_reach", fog_reach_);
   all_mats_.push_back(m);
-  return m;
+}
+
+void TerrainMaterials::set_fog_reach(float reach) {
+  if (reach == fog_reach_) return;
+  fog_reach_ = reach;
+  for (const auto& weak : all_mats_)
+    if (auto m = weak.lock()) m->set_param("fog_reach", reach);
+}
+
+double fog_reach(double eye_above_ground) {
+  return std::clamp(1.0 + (eye_above_ground - FOG_REACH_FROM) / FOG_REACH_PER, 1.0, FOG_REACH_MAX);
 }
 
 eng::Image TerrainMaterials::biome_mask_image(const HeightField& field) {

@@ -20,6 +20,7 @@ uniform float uv_rot = 0.0;
 uniform vec3 fog_col : source_color = vec3(0.72, 0.82, 0.91);
 uniform float fog_begin = 40.0;
 uniform float fog_end = 560.0;
+uniform float fog_reach = 1.0;  // stretches both depths for an eye high above the ground
 uniform sampler2D bmask;
 uniform sampler2D tex_sand : source_color;
 uniform sampler2D tex_snow : source_color;
@@ -79,7 +80,7 @@ vec2 rot2(vec2 p, float a) {
 }
 
 float fog_factor(float d) {
-  float f0 = clamp((d - fog_begin) / max(1.0, fog_end - fog_begin), 0.0, 1.0);
+  float f0 = clamp((d / fog_reach - fog_begin) / max(1.0, fog_end - fog_begin), 0.0, 1.0);
   return f0 * f0 * (3.0 - 2.0 * f0);
 }
 

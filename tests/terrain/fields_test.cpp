@@ -147,6 +147,47 @@ TEST_F(FieldTest, FarFieldColourIsTheGroundAlbedo) {
   }
 }
 
+// ---- fog reach ----
+
+TEST(FogReach, OneAtGroundLevelStretchingWithTheEyesHeight) {
+  struct Case {
+    double eye, reach;
+  } cases[] = {{-5, 1.0}, {2, 1.0}, {25, 1.0}, {100, 2.0}, {175, 3.0}, {220, 3.5}, {900, 3.5}};
+  for (const Case& c : cases) EXPECT_NEAR(fog_reach(c.eye), c.reach, 1e-9) << c.eye;
+}
+
+// A camera high over the island stretches the fog of the world's materials and of the scene's
+// environment alike; back at ground level both return to their own depths.
+TEST_F(FieldTest, FogThinsForACameraHighAboveTheGround) {
+  auto* holder = s.root->add(std::make_unique<eng::EnvironmentHolder>("env"));
+  holder->environment = std::make_shared<eng::Environment>();
+  eng::Environment& env = *holder->environment;
+  env.fog_depth_begin = 45.0f;
+  env.fog_depth_end = 620.0f;
+  auto* cam = s.root->add(std::make_unique<eng::Camera>("cam"));
+  cam->make_current();
+  auto reach_of = [&](std::shared_ptr<eng::ShaderMaterial> m) {
+    return std::get<float>(m->get_param("fog_reach"));
+  };
+  const double g = w.ground_at(0, 260);
+  struct Case {
+    double lift;
+    float reach;
+  } cases[] = {{3.0, 1.0f}, {220.0, 3.5f}, {100.0, 2.0f}, {2.0, 1.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "lift " << c.lift);
+    cam->set_position({0.0f, float(g + c.lift), 260.0f});
+    w.terrain.follow_eye();
+    EXPECT_FLOAT_EQ(w.terrain.materials.fog_reach_now(), c.reach);
+    EXPECT_FLOAT_EQ(reach_of(w.terrain.materials.mat_terrain), c.reach);
+    EXPECT_FLOAT_EQ(
+        reach_of(std::dynamic_pointer_cast<eng::ShaderMaterial>(w.terrain.water.water()->material_override)),
+        c.reach);
+    EXPECT_NEAR(env.fog_depth_begin, 45.0f * c.reach, 1e-3f);
+    EXPECT_NEAR(env.fog_depth_end, 620.0f * c.reach, 1e-3f);
+  }
+}
+
 // ---- near field ----
 
 TEST_F(FieldTest, PatchBorderIsTheTrueHeightInteriorCarriesReliefAndLift) {
