@@ -89,7 +89,8 @@ void Forest::make_trees(ChunkRecord& c, int cx, int cz) {
     c.tms.push_back(set);
   }
   c.proxy = hidden_set(c.node, "TreeProxies", proxy_mesh(), PROXIES_PER_TREE * count);
-  c.proxy->cast_shadow = eng::ShadowCasting::On;
+  // Shadows only: the flat unlit ellipsoids drawn showed as a dark disc inside a near crown.
+  c.proxy->cast_shadow = eng::ShadowCasting::ShadowsOnly;
 
   for (int t = 0; t < count; ++t) {
     const double lx = TREE_MARGIN + rng.uniform() * TREE_SPAN, lz = TREE_MARGIN + rng.uniform() * TREE_SPAN;

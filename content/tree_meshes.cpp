@@ -126,7 +126,7 @@ void branches(eng::MeshArrays& m, const Variant& pv) {
     glm::vec3 T(1.15f * std::cos(g), b + 1.35f * pv.th / 4.9f, 1.15f * std::sin(g));
     glm::vec3 d = glm::normalize(T - B);
     glm::vec3 p = glm::normalize(glm::cross(d, glm::vec3(0, 1, 0)));
-    glm::vec3 q = glm::normalize(glm::cross(d, p));
+    glm::vec3 q = glm::normalize(glm::cross(p, d));  // turning the way the trunk turns, so faces wind outward
     for (int k = 0; k < BRANCH_SIDES; ++k) {
       float a0 = TAU * k / BRANCH_SIDES, a1 = TAU * (k + 1) / BRANCH_SIDES;
       glm::vec3 o0 = BRANCH_RADIUS * (p * std::cos(a0) + q * std::sin(a0));
@@ -213,6 +213,7 @@ CardTree build_card_tree(TerrainMaterials& materials, int v) {
     bark_mat->set_param("uv_scale", 1.0f);
   }
   auto leaf_mat = tree_leaf_mat();
+  materials.track_fog(leaf_mat);
   leaf_mat->set_param("tint", glm::vec4(pv.leaf_tint, 1.0f));
 
   const double height = std::max(top_of(leaves, top_of(bark, 0.0f)), MIN_TREE_H);

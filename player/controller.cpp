@@ -57,6 +57,12 @@ KeyInput poll_keys() {
   return in;
 }
 
+// Low in the water over ground that lies below sea level: the walkable surface the body stands
+// on, not the raw height field, which can dip under the sea where the drawn shore is dry.
+bool swims_at(const World& w, glm::vec3 p) {
+  return p.y < SWIM_BELOW_Y && w.terrain.walkable_at(p.x, p.z) < SEA_Y;
+}
+
 // Shortest signed turn from a to b, in (-pi, pi].
 float arc(float a, float b) {
   float d = std::remainder(b - a, 2.0f * float(M_PI));
@@ -207,7 +213,7 @@ void Player::physics_process(double delta) {
 
   glm::vec3 pos = global_position();
   glm::vec3 origin(world->world_origin);
-  swimming = pos.y < SWIM_BELOW_Y && world->height_at(pos.x + origin.x, pos.z + origin.z) < 0.0;
+  swimming = swims_at(*world, {pos.x + origin.x, pos.y, pos.z + origin.z});
   if (swimming) speed *= SWIM_SPEED_FACTOR;
 
   move_speed_now = moving ? speed : 0.0f;

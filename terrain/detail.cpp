@@ -78,6 +78,7 @@ std::shared_ptr<eng::ShaderMaterial> GroundDetail::make_tuft_mat(std::optional<g
     tuft_mat_->set_param("fog_end", float(FOG_END));
     tuft_mat_->set_param("fade_near", 11.0f);
     tuft_mat_->set_param("fade_far", 26.0f);
+    materials_.track_fog(tuft_mat_);
   }
   if (avg) tuft_mat_->set_param("ground_col", *avg);
   return tuft_mat_;

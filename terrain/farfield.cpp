@@ -19,9 +19,9 @@ namespace {
 constexpr int FAR_N = 2 * FAR_RADIUS + 1;  // grid points per side
 constexpr int FAR_CELLS = FAR_N - 1;
 constexpr double SINK_FULL_WITHIN = 200.0;
-constexpr double SINK_FADE = 80.0;  // the sink fades to nothing 80 m further out
-constexpr glm::vec4 FAR_SEA{0.09f, 0.3f, 0.45f, 1.0f};
-constexpr double SLOPE_SHADE_BASE = 0.62;
+constexpr double SINK_FADE = 80.0;                      // the sink fades to nothing 80 m further out
+constexpr glm::vec4 FAR_SEA{0.09f, 0.3f, 0.45f, 0.0f};  // alpha: no land, so no sand or snow
+constexpr float SLOPE_SHADE_BASE = 0.62f;
 constexpr double NO_FLOOR = std::numeric_limits<double>::infinity();
 
 size_t point(int i, int j) { return size_t(j) * FAR_N + i; }
@@ -36,20 +36,20 @@ FarField::FarField(eng::Object3D& root, const HeightField& field, TerrainMateria
 void FarField::make_farfield() {
   far_ = root_.add(std::make_unique<eng::MeshInstance>("FarField"));
   far_->cast_shadow = eng::ShadowCasting::Off;
-  mat_far_ = materials_.fog_mat("", {1, 1, 1, 1}, 1.0, 0.0);
+  mat_far_ = materials_.far_mat(SLOPE_SHADE_BASE);
 }
 
 bool FarField::needs_rebuild(double px, double pz) const {
   return !far_ || std::fabs(px - far_cx_) > FAR_CELL || std::fabs(pz - far_cz_) > FAR_CELL;
 }
 
-// The colour the chunks show there: the ground tint times the ground material's texture average
-// (sand and snow blended by the biome mask), so the untextured far field reads as the same ground.
+// The grass colour the chunks show there (the ground tint times the grass texture's average),
+// alpha 1 on land; the material mixes in sand and snow from the biome mask, as the chunks do.
 glm::vec4 FarField::_far_color(glm::dvec2 w, double h) const {
   int b = field_.biome_at(w.x, w.y);
   if (b == B_OCEAN || h < SEA_Y) return FAR_SEA;
   glm::vec4 c = field_.ground_color(b, h, w.x, w.y);
-  return glm::vec4(materials_.ground_albedo(w.x, w.y, glm::vec3(c)), c.a);
+  return glm::vec4(materials_.grass_albedo(glm::vec3(c)), 1.0f);
 }
 
 void FarField::rebuild_farfield(double px, double pz) {
@@ -78,7 +78,7 @@ void FarField::rebuild_farfield(double px, double pz) {
       glm::vec3 n = glm::normalize(glm::vec3(float(gx), 1.0f, float(gz)));
       glm::dvec2 w(far_cx_ + FAR_CELL * (i - FAR_RADIUS), far_cz_ + FAR_CELL * (j - FAR_RADIUS));
       glm::vec4 c = _far_color(w, h_[point(i, j)]);
-      float shade = float(SLOPE_SHADE_BASE + (1.0 - SLOPE_SHADE_BASE) * n.y);
+      float shade = SLOPE_SHADE_BASE + (1.0f - SLOPE_SHADE_BASE) * n.y;
       nrm_[point(i, j)] = n;
       col_[point(i, j)] = glm::vec4(glm::vec3(c) * shade, c.a);
     }

@@ -146,11 +146,27 @@ std::shared_ptr<eng::ShaderMaterial> TerrainMaterials::fog_mat(const std::string
   m->set_param("fog_col", FOG_COL);
   m->set_param("fog_begin", float(fb >= 0.0 ? fb : FOG_BEGIN));
   m->set_param("fog_end", float(fe >= 0.0 ? fe : FOG_END));
+  track_fog(m);
+  return m;
+}
+
+void TerrainMaterials::track_fog(const std::shared_ptr<eng::ShaderMaterial>& m) {
   // Rocks bring a material each, so the list is pruned as chunks come and go.
   if (all_mats_.size() >= 64 && all_mats_.size() == all_mats_.capacity())
     std::erase_if(all_mats_, [](const std::weak_ptr<eng::ShaderMaterial>& w) { return w.expired(); });
+  m->set_param("fog_reach", fog_reach_);
   all_mats_.push_back(m);
-  return m;
+}
+
+void TerrainMaterials::set_fog_reach(float reach) {
+  if (reach == fog_reach_) return;
+  fog_reach_ = reach;
+  for (const auto& weak : all_mats_)
+    if (auto m = weak.lock()) m->set_param("fog_reach", reach);
+}
+
+double fog_reach(double eye_above_ground) {
+  return std::clamp(1.0 + (eye_above_ground - FOG_REACH_FROM) / FOG_REACH_PER, 1.0, FOG_REACH_MAX);
 }
 
 eng::Image TerrainMaterials::biome_mask_image(const HeightField& field) {
@@ -190,11 +206,30 @@ glm::vec2 TerrainMaterials::blend_weights(double x, double z) const {
 }
 
 glm::vec3 TerrainMaterials::ground_albedo(double x, double z, glm::vec3 vcol) const {
-  const glm::vec3 tint = srgb_to_linear(TERRAIN_TINT);
   glm::vec2 w = blend_weights(x, z);
-  glm::vec3 base = vcol * tint * grass_avg_;
-  base = glm::mix(base, SAND_GAIN * sand_avg_ * tint, w.x);
-  return glm::mix(base, SNOW_GAIN * snow_avg_ * tint, w.y);
+  return glm::mix(glm::mix(grass_albedo(vcol), sand_albedo(), w.x), snow_albedo(), w.y);
+}
+
+glm::vec3 TerrainMaterials::grass_albedo(glm::vec3 vcol) const {
+  return vcol * srgb_to_linear(TERRAIN_TINT) * grass_avg_;
+}
+
+glm::vec3 TerrainMaterials::sand_albedo() const {
+  return SAND_GAIN * sand_avg_ * srgb_to_linear(TERRAIN_TINT);
+}
+
+glm::vec3 TerrainMaterials::snow_albedo() const {
+  return SNOW_GAIN * snow_avg_ * srgb_to_linear(TERRAIN_TINT);
+}
+
+std::shared_ptr<eng::ShaderMaterial> TerrainMaterials::far_mat(float shade_base) {
+  auto m = fog_mat("", {1, 1, 1, 1}, 1.0, 0.0);
+  m->set_param("far_mask", 1.0f);
+  m->set_param("far_shade_base", shade_base);
+  m->set_param("sand_alb", sand_albedo());
+  m->set_param("snow_alb", snow_albedo());
+  if (bmask_tex_) m->set_param("bmask", bmask_tex_);
+  return m;
 }
 
 void TerrainMaterials::_make_biome_mask() {

@@ -23,6 +23,13 @@ class HeightField;
 inline constexpr glm::vec3 FOG_COL{0.72f, 0.82f, 0.91f};
 inline constexpr double FOG_BEGIN = 40.0;
 inline constexpr double FOG_END = 560.0;
+// From the air the fog thins: its depths stretch with the eye's height above the ground.
+inline constexpr double FOG_REACH_FROM = 25.0;  // eye height (m) below which the fog is as set
+inline constexpr double FOG_REACH_PER = 50.0;   // each this many metres higher add one more reach
+inline constexpr double FOG_REACH_MAX = 5.0;
+
+// How far the fog's depths stretch for an eye this high above the ground: 1 at ground level.
+double fog_reach(double eye_above_ground);
 
 // Biome mask over the island.
 inline constexpr int BMASK_RES = 512;
@@ -67,10 +74,22 @@ class TerrainMaterials {
   // The mean colour the ground material shows at (x, z) under vertex colour vcol, before
   // lighting and fog: the tint times the textures' average colours, blended by the mask.
   glm::vec3 ground_albedo(double x, double z, glm::vec3 vcol) const;
+  // Its parts: grass under vertex colour vcol, sand and snow.
+  glm::vec3 grass_albedo(glm::vec3 vcol) const;
+  glm::vec3 sand_albedo() const;
+  glm::vec3 snow_albedo() const;
+  // The far field's material: untextured, vertex colour for grass, sand and snow mixed in per
+  // fragment from the biome mask; slopes darken by shade_base + (1 - shade_base) * normal y.
+  std::shared_ptr<eng::ShaderMaterial> far_mat(float shade_base);
 
   // Every fog-aware material made so far, for switching fog on all of them; materials of
   // freed content drop out.
   const std::vector<std::weak_ptr<eng::ShaderMaterial>>& all_mats() const { return all_mats_; }
+  // Adds a fog-aware material made with another shader to all_mats().
+  void track_fog(const std::shared_ptr<eng::ShaderMaterial>& m);
+  // Stretches the fog of every tracked material ("fog_reach"); new ones get it too.
+  void set_fog_reach(float reach);
+  float fog_reach_now() const { return fog_reach_; }
 
  private:
   static glm::vec3 _img_avg(const eng::Image& img);
@@ -78,6 +97,7 @@ class TerrainMaterials {
 
   const HeightField& field_;
   std::vector<std::weak_ptr<eng::ShaderMaterial>> all_mats_;
+  float fog_reach_ = 1.0f;
   std::map<std::string, glm::vec3> avg_cache_;
   std::shared_ptr<eng::Texture> bmask_tex_;
   std::vector<glm::vec2> bmask_;                                 // the mask's red and green, row by row

@@ -14,7 +14,8 @@
 
 namespace eng {
 class Object3D;
-}
+struct Environment;
+}  // namespace eng
 
 namespace jz {
 
@@ -38,7 +39,10 @@ class Terrain {
   GroundDetail detail;
   Water water;
 
-  // Walkable height: the near-field surface where it covers the point, never below sea level.
+  // The surface a body stands on: the near-field patch where it covers the point, else the
+  // height field; below sea level under water.
+  double walkable_at(double x, double z) const;
+  // Walkable height, never below sea level.
   double ground_at(double x, double z) const;
   // The near-field patch around (px, pz) and, when it is rebuilt over land, its grass.
   void update_near_field(double px, double pz);
@@ -47,12 +51,20 @@ class Terrain {
   // beyond the patch, are built at once.
   void follow_near_field(double px, double pz);
   // The terrain's share of a frame around the focus at p: water, far field, chunks, snow
-  // lumps, near field and grass.
+  // lumps, near field, grass and the fog's reach.
   void follow(glm::dvec2 p);
+  // Thins the fog for a camera high above the ground: the world's materials and the scene's
+  // environment fog stretch their depths by fog_reach of the eye's height over the ground.
+  void follow_eye();
 
  private:
   NearFieldJob _plan_near_field(double px, double pz) const;
   void _install_near_field(NearFieldJob job);
+  void _stretch_scene_fog(float before, float reach);
+
+  eng::Object3D& root_;
+  const eng::Environment* env_seen_ = nullptr;  // the scene fog's depths before any stretch
+  glm::vec2 env_fog_{0.0f};
 
   std::future<NearFieldJob> nf_job_;  // last, so a running plan ends before the parts it reads
 };

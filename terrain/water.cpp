@@ -4,16 +4,19 @@
 #include "engine/render/material.h"
 #include "engine/render/nodes.h"
 #include "terrain/heightfield.h"
+#include "terrain/materials.h"
 
 namespace jz {
 
-Water::Water(eng::Object3D& root) : root_(root) {}
+Water::Water(eng::Object3D& root, TerrainMaterials& materials) : root_(root), materials_(materials) {}
 
 void Water::make_water() {
   static std::shared_ptr<eng::Shader> shader = eng::Shader::from_file("terrain/shaders/water.shader");
   water_ = root_.add(std::make_unique<eng::MeshInstance>("Water"));
   water_->mesh = eng::make_plane({float(WATER_SIZE), float(WATER_SIZE)}, WATER_SUBDIV, WATER_SUBDIV);
-  water_->material_override = std::make_shared<eng::ShaderMaterial>(shader);
+  auto mat = std::make_shared<eng::ShaderMaterial>(shader);
+  materials_.track_fog(mat);
+  water_->material_override = std::move(mat);
   water_->cast_shadow = eng::ShadowCasting::Off;
   water_->set_position(glm::vec3(0.0f, float(SEA_Y), 0.0f));
 }

@@ -7,14 +7,16 @@ class Object3D;
 
 namespace jz {
 
+class TerrainMaterials;
+
 inline constexpr double WATER_SIZE = 4000.0;
 inline constexpr int WATER_SUBDIV = 24;
 
 class Water {
  public:
-  explicit Water(eng::Object3D& root);
+  Water(eng::Object3D& root, TerrainMaterials& materials);
 
-  // The plane "Water" at (0, SEA_Y, 0) under root.
+  // The plane "Water" at (0, SEA_Y, 0) under root, its material among the fog-aware ones.
   void make_water();
   // Moves the plane under (px, pz).
   void follow(double px, double pz);
@@ -23,6 +25,7 @@ class Water {
 
  private:
   eng::Object3D& root_;
+  TerrainMaterials& materials_;
   eng::MeshInstance* water_ = nullptr;
 };
 

@@ -20,7 +20,14 @@ uniform float uv_rot = 0.0;
 uniform vec3 fog_col : source_color = vec3(0.72, 0.82, 0.91);
 uniform float fog_begin = 40.0;
 uniform float fog_end = 560.0;
+uniform float fog_reach = 1.0;  // stretches both depths for an eye high above the ground
 uniform sampler2D bmask;
+// The far field: its vertices carry the grass colour and land in alpha, and each fragment mixes
+// in sand and snow from the biome mask, so a 128 m cell does not blend a green corner up a summit.
+uniform float far_mask = 0.0;
+uniform float far_shade_base = 0.62;
+uniform vec3 sand_alb = vec3(1.0);
+uniform vec3 snow_alb = vec3(1.0);
 uniform sampler2D tex_sand : source_color;
 uniform sampler2D tex_snow : source_color;
 uniform float biome_blend = 0.0;
@@ -79,7 +86,7 @@ vec2 rot2(vec2 p, float a) {
 }
 
 float fog_factor(float d) {
-  float f0 = clamp((d - fog_begin) / max(1.0, fog_end - fog_begin), 0.0, 1.0);
+  float f0 = clamp((d / fog_reach - fog_begin) / max(1.0, fog_end - fog_begin), 0.0, 1.0);
   return f0 * f0 * (3.0 - 2.0 * f0);
 }
 
@@ -103,6 +110,12 @@ void fragment() {
   float g = clamp(1.0 - abs(dot(NORMAL, VIEW)), 0.0, 1.0);
   float k = 1.0 - smoothstep(0.18, 0.52, g);
   if (no_vcol > 0.5) base = tint.rgb;
+  if (far_mask > 0.5) {
+    vec4 s = texture(bmask, v_mc);
+    float shade = far_shade_base + (1.0 - far_shade_base) * normalize(v_wnormal).y;
+    base = mix(base, shade * sand_alb, COLOR.a * smoothstep(0.30, 0.70, s.r));
+    base = mix(base, shade * snow_alb, COLOR.a * smoothstep(0.30, 0.70, s.g));
+  }
 
   if (use_tex > 0.5) {
     float b = g * tex_bias_mult + smoothstep(8.0, 70.0, d) * far_bias;

@@ -4,6 +4,7 @@ render_mode cull_disabled, blend_mix, depth_draw_always;
 
 uniform vec4 water_color : source_color = vec4(0.07, 0.30, 0.46, 1.0);
 uniform vec3 fog_col : source_color = vec3(0.78, 0.86, 0.94);
+uniform float fog_reach = 1.0;
 
 varying float v_depth;
 varying vec3 v_wpos;
@@ -26,7 +27,7 @@ void fragment() {
   float m = clamp(0.4 * a + 0.35 * b + 0.25 * c, 0.0, 1.0);
   vec3 col = mix(DEEP, SHALLOW, 0.72 * m + 0.10);
   vec3 alb = mix(water_color.rgb, col, 0.85);
-  float f0 = clamp((v_depth - 40.0) / 520.0, 0.0, 1.0);
+  float f0 = clamp((v_depth / fog_reach - 40.0) / 520.0, 0.0, 1.0);
   float f = f0 * f0 * (3.0 - 2.0 * f0);
   ALBEDO = mix(alb, fog_col, f);
   ROUGHNESS = mix(mix(0.16, 0.04, m), 1.0, f);

@@ -167,7 +167,9 @@ TEST(Placement, ForestChunkHasSetsProxiesCylindersAndAShadow) {
   EXPECT_GE(slots, 4);
   EXPECT_LE(slots, 8);
   EXPECT_EQ(c.proxy->multimesh->instance_count(), 3 * slots);
-  EXPECT_EQ(c.proxy->cast_shadow, eng::ShadowCasting::On);
+  // The flat unlit proxies only cast the crowns' shadows: drawn, they showed as a dark disc
+  // inside every near crown.
+  EXPECT_EQ(c.proxy->cast_shadow, eng::ShadowCasting::ShadowsOnly);
   for (auto* set : c.tms) EXPECT_EQ(set->cast_shadow, eng::ShadowCasting::Off);
   for (const auto& t : c.trees) {
     // Shown in its own variant's set only, at the foot in chunk-local space.

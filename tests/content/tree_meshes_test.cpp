@@ -90,5 +90,24 @@ TEST(CardTreeBranches, TwoBranchesOfVariantTwoStartOnTheAxisAtTheirHeights) {
   }
 }
 
+// Trunk and branches wind their faces the same way, outward along their normals: a branch
+// wound inward was lit from inside and drew as a black line through the crown.
+TEST(CardTreeBranches, BarkFacesWindOutwardAlongTheirNormals) {
+  Materials w;
+  for (int v = 0; v < TREE_VARIANTS; ++v) {
+    const auto mesh = build_card_tree(w.materials, v).mesh;
+    const eng::MeshArrays& bark = mesh->surface_arrays(0);
+    auto at = [&](size_t k) { return bark.indices.empty() ? uint32_t(k) : bark.indices[k]; };
+    ASSERT_EQ(bark.index_count() % 3, 0u);
+    for (size_t t = 0; t < bark.index_count(); t += 3) {
+      const uint32_t a = at(t), b = at(t + 1), c = at(t + 2);
+      glm::vec3 face =
+          glm::cross(bark.positions[b] - bark.positions[a], bark.positions[c] - bark.positions[a]);
+      glm::vec3 n = bark.normals[a] + bark.normals[b] + bark.normals[c];
+      ASSERT_GT(glm::dot(face, n), 0.0f) << "variant " << v << " triangle " << t / 3;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace jz

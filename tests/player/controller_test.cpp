@@ -159,6 +159,24 @@ TEST(PlayerController, FloatsNearOneMetreInDeepWater) {
   EXPECT_LT(hi, 1.12f);
 }
 
+TEST(PlayerController, WalksOnADryShoreWhoseHeightFieldDipsUnderTheSea) {
+  PlayerRig r;
+  r.land();
+  const float x = -0.7f, z = 439.0f;
+  r.world->terrain.update_near_field(x, z);
+  r.build_chunks_around(x, z);
+  ASSERT_LT(r.world->height_at(x, z), SEA_Y) << "the test needs a height field under the sea";
+  ASSERT_GT(r.world->terrain.walkable_at(x, z), SEA_Y + 0.1) << "and a dry drawn shore";
+  r.place(x, z, 0.05f);
+  for (int i = 0; i < 60; ++i) {
+    r.tick();
+    ASSERT_FALSE(r.player->swimming) << "tick " << i;
+  }
+  // Standing on the sand, well below where a swimmer floats (about 1 m).
+  EXPECT_LT(r.pos().y, 0.75f);
+  EXPECT_TRUE(r.player->is_on_floor());
+}
+
 TEST(PlayerController, SwimJumpNeedsNoFloor) {
   PlayerRig r;
   r.land();

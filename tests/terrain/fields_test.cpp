@@ -142,8 +142,83 @@ TEST_F(FieldTest, FarFieldColourIsTheGroundAlbedo) {
     glm::vec3 vcol(w.terrain.field.ground_color(w.biome_at(x, z), h, x, z));
     float shade = 0.62f + 0.38f * a.normals[v].y;
     glm::vec3 want = w.terrain.materials.ground_albedo(x, z, vcol) * shade;
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(a.colors[v][k], want[k], 1e-5f) << p.x << "," << p.y;
-    EXPECT_LT(std::max({a.colors[v].r, a.colors[v].g, a.colors[v].b}), 0.8f);
+    // The vertex carries the grass, the material mixes in the mask's sand and snow there.
+    const TerrainMaterials& m = w.terrain.materials;
+    glm::vec2 bw = m.blend_weights(x, z) * a.colors[v].a;
+    glm::vec3 shown = glm::mix(glm::mix(glm::vec3(a.colors[v]), shade * m.sand_albedo(), bw.x),
+                               shade * m.snow_albedo(), bw.y);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(shown[k], want[k], 1e-5f) << p.x << "," << p.y;
+    EXPECT_LT(std::max({shown.r, shown.g, shown.b}), 0.8f);
+  }
+  auto mat = std::dynamic_pointer_cast<eng::ShaderMaterial>(ff.far()->mesh->surface_material(0));
+  ASSERT_TRUE(mat);
+  EXPECT_EQ(std::get<float>(mat->get_param("far_mask")), 1.0f);
+  EXPECT_TRUE(std::get<std::shared_ptr<eng::Texture>>(mat->get_param("bmask")));
+}
+
+// Around the snow start the biome border runs through 128 m cells: no cell may blend a green
+// corner up to a snow corner (the ridge sawtooth); its corners differ only by the grass's tint.
+TEST_F(FieldTest, FarFieldCellsDoNotBlendGrassUpToSnow) {
+  ff.rebuild_farfield(snow_pt.x, snow_pt.y);
+  const eng::MeshArrays& a = ff.far()->mesh->surface_arrays(0);
+  const TerrainMaterials& m = w.terrain.materials;
+  int border_cells = 0;
+  for (size_t t = 0; t + 2 < a.positions.size(); t += 3) {
+    glm::vec3 c[3];
+    float snow[3];
+    bool land = true;
+    for (int k = 0; k < 3; ++k) {
+      glm::vec3 p = a.positions[t + k] + glm::vec3(float(ff.far_cx()), 0.0f, float(ff.far_cz()));
+      c[k] = glm::vec3(a.colors[t + k]) / (0.62f + 0.38f * a.normals[t + k].y);
+      snow[k] = m.blend_weights(p.x, p.z).y;
+      land = land && a.colors[t + k].a > 0.5f;
+    }
+    if (!land) continue;
+    border_cells +=
+        std::max({snow[0], snow[1], snow[2]}) > 0.9f && std::min({snow[0], snow[1], snow[2]}) < 0.1f;
+    for (int k = 1; k < 3; ++k) ASSERT_LT(glm::length(c[k] - c[0]), 0.08f) << "triangle " << t / 3;
+  }
+  EXPECT_GT(border_cells, 4) << "the test needs a snow border among the far cells";
+}
+
+// ---- fog reach ----
+
+TEST(FogReach, OneAtGroundLevelStretchingWithTheEyesHeight) {
+  struct Case {
+    double eye, reach;
+  } cases[] = {{-5, 1.0}, {2, 1.0}, {25, 1.0}, {100, 2.5}, {175, 4.0}, {220, 4.9}, {900, 5.0}};
+  for (const Case& c : cases) EXPECT_NEAR(fog_reach(c.eye), c.reach, 1e-9) << c.eye;
+}
+
+// A camera high over the island stretches the fog of the world's materials and of the scene's
+// environment alike; back at ground level both return to their own depths.
+TEST_F(FieldTest, FogThinsForACameraHighAboveTheGround) {
+  auto* holder = s.root->add(std::make_unique<eng::EnvironmentHolder>("env"));
+  holder->environment = std::make_shared<eng::Environment>();
+  eng::Environment& env = *holder->environment;
+  env.fog_depth_begin = 45.0f;
+  env.fog_depth_end = 620.0f;
+  auto* cam = s.root->add(std::make_unique<eng::Camera>("cam"));
+  cam->make_current();
+  auto reach_of = [&](std::shared_ptr<eng::ShaderMaterial> m) {
+    return std::get<float>(m->get_param("fog_reach"));
+  };
+  const double g = w.ground_at(0, 260);
+  struct Case {
+    double lift;
+    float reach;
+  } cases[] = {{3.0, 1.0f}, {220.0, 4.9f}, {100.0, 2.5f}, {2.0, 1.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "lift " << c.lift);
+    cam->set_position({0.0f, float(g + c.lift), 260.0f});
+    w.terrain.follow_eye();
+    EXPECT_FLOAT_EQ(w.terrain.materials.fog_reach_now(), c.reach);
+    EXPECT_FLOAT_EQ(reach_of(w.terrain.materials.mat_terrain), c.reach);
+    EXPECT_FLOAT_EQ(
+        reach_of(std::dynamic_pointer_cast<eng::ShaderMaterial>(w.terrain.water.water()->material_override)),
+        c.reach);
+    EXPECT_NEAR(env.fog_depth_begin, 45.0f * c.reach, 1e-3f);
+    EXPECT_NEAR(env.fog_depth_end, 620.0f * c.reach, 1e-3f);
   }
 }
 

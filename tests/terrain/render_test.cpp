@@ -87,6 +87,14 @@ TEST(GroundShader, FogFactorByViewDepth) {
     EXPECT_NEAR(p.r, 255.0f * srgb(c.f), 3.0f);
     EXPECT_NEAR(p.g, p.r, 1.0f);
   }
+  // A reach of 2 puts each depth's fog twice as far away.
+  mat->set_param("fog_reach", 2.0f);
+  for (const Case& c : {cases[2], cases[4], cases[6]}) {
+    SCOPED_TRACE(testing::Message() << "depth " << 2 * c.depth << " at reach 2");
+    wall->set_position({0, 0, -2 * c.depth});
+    gl().renderer.render(tree, 480, 270);
+    EXPECT_NEAR(pixel(gl().renderer.read_frame(), 240, 135).r, 255.0f * srgb(c.f), 3.0f);
+  }
 }
 
 // The ground from the spawn point after the disc has streamed in: no failed shader (magenta),
