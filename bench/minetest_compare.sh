@@ -52,7 +52,7 @@ minetest_world() {
   mkdir -p "$dir/world"
   printf 'gameid = minetest\nbackend = sqlite3\ncreative_mode = false\nenable_damage = false\n' \
     >"$dir/world/world.mt"
-  printf 'screen_w = %s\nscreen_h = %s\nfixed_map_seed = 1234\nwanted_fps = 1000\nfps_max = 1000\nvsync = false\nenable_sound = false\nmenu_last_game = minetest\n' \
+  printf 'screen_w = %s\nscreen_h = %s\nfixed_map_seed = 1234\nwanted_fps = 1000\nfps_max = 1000\nfps_max_unfocused = 1000\npause_on_lost_focus = false\nvsync = false\nenable_sound = false\nmenu_last_game = minetest\n' \
     "$size_w" "$size_h" >"$dir/minetest.conf"
 }
 
