@@ -50,15 +50,7 @@ TEST_F(RenderTest, UnshadedColourIsEncodedToSrgbExactly) {
 }
 
 TEST_F(RenderTest, BoxCastsShadowOnPlane) {
-  add_camera({0, 6, 6}, {0, 0, 0});
-  add_env(glm::vec3(0.15f));
-  auto* sun = add_sun(glm::normalize(glm::vec3(0, -1, 0)), 1.2f);
-  sun->shadow_enabled = true;
-  sun->shadow_mode = DirectionalLight::ShadowMode::Parallel2Splits;
-  sun->shadow_max_distance = 30;
-  sun->shadow_bias = 0.05f;
-  sun->split_1 = 0.3f;
-  add_mesh(make_plane({20, 20}), {0, 0, 0});
+  DirectionalLight* sun = add_shadowed_plane().sun;
   add_mesh(make_box({1, 1, 1}), {2, 2, 0});
   // The box hangs above the plane at x = 2; straight down light puts the shadow at (2, 0, 0).
   Camera* cam = tree->current_camera() ? dynamic_cast<Camera*>(tree->current_camera()) : nullptr;

@@ -6,6 +6,7 @@
 
 #include "engine/app/window.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh.h"
 #include "engine/render/nodes.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
@@ -55,6 +56,23 @@ class RenderTest : public ::testing::Test {
     mi->material_override = std::move(mat);
     mi->set_position(pos);
     return mi;
+  }
+  // A 20 m plane under a straight-down sun with two-split shadows, seen from (0, 6, 6).
+  struct ShadowedPlane {
+    Camera* cam;
+    DirectionalLight* sun;
+  };
+  ShadowedPlane add_shadowed_plane() {
+    Camera* cam = add_camera({0, 6, 6}, {0, 0, 0});
+    add_env(glm::vec3(0.15f));
+    auto* sun = add_sun(glm::normalize(glm::vec3(0, -1, 0)), 1.2f);
+    sun->shadow_enabled = true;
+    sun->shadow_mode = DirectionalLight::ShadowMode::Parallel2Splits;
+    sun->shadow_max_distance = 30;
+    sun->shadow_bias = 0.05f;
+    sun->split_1 = 0.3f;
+    add_mesh(make_plane({20, 20}), {0, 0, 0});
+    return {cam, sun};
   }
   // Pixel at (x, y) with y counted from the top of the frame, 0..255 channels.
   Image draw() {

@@ -15,15 +15,7 @@ class ShadowCacheTest : public RenderTest {
  protected:
   void SetUp() override {
     RenderTest::SetUp();
-    cam = add_camera({0, 6, 6}, {0, 0, 0});
-    add_env(glm::vec3(0.15f));
-    auto* sun = add_sun(glm::normalize(glm::vec3(0, -1, 0)), 1.2f);
-    sun->shadow_enabled = true;
-    sun->shadow_mode = DirectionalLight::ShadowMode::Parallel2Splits;
-    sun->shadow_max_distance = 30;
-    sun->shadow_bias = 0.05f;
-    sun->split_1 = 0.3f;
-    add_mesh(make_plane({20, 20}), {0, 0, 0});
+    cam = add_shadowed_plane().cam;
   }
   float lum_at(glm::vec3 world) {
     glm::vec3 p = cam->unproject_position(world, {W, H});

@@ -26,6 +26,19 @@ float srgb(float linear) {
   return linear <= 0.0031308f ? 12.92f * linear : 1.055f * std::pow(linear, 1.0f / 2.4f) - 0.055f;
 }
 
+// A scene lit by a white ambient only (no sky share): a pixel shows albedo times fog directly.
+eng::Node* white_ambient_scene(eng::SceneTree& tree) {
+  auto scene = std::make_unique<eng::Node>("scene");
+  eng::Node* root = scene.get();
+  tree.change_scene(std::move(scene));
+  auto* holder = root->add(std::make_unique<eng::EnvironmentHolder>("env"));
+  holder->environment = std::make_shared<eng::Environment>();
+  holder->environment->background = eng::Environment::Background::Color;
+  holder->environment->ambient_color = glm::vec3(1.0f);
+  holder->environment->ambient_sky_contribution = 0.0f;
+  return root;
+}
+
 // The ground shader's value noise reads its lattice from this tile: each texel holds the hash
 // of its lattice point, and the hashes spread evenly over [0, 1), so 0.5 is each octave's mean.
 TEST(GroundShader, NoiseLatticeHoldsTheHashes) {
@@ -55,14 +68,7 @@ TEST(GroundShader, FogFactorByViewDepth) {
   ASSERT_TRUE(gl().ok);
   test::use_empty_user_data();
   eng::SceneTree tree;
-  auto scene = std::make_unique<eng::Node>("scene");
-  eng::Node* root = scene.get();
-  tree.change_scene(std::move(scene));
-  auto* holder = root->add(std::make_unique<eng::EnvironmentHolder>("env"));
-  holder->environment = std::make_shared<eng::Environment>();
-  holder->environment->background = eng::Environment::Background::Color;
-  holder->environment->ambient_color = glm::vec3(1.0f);
-  holder->environment->ambient_sky_contribution = 0.0f;
+  eng::Node* root = white_ambient_scene(tree);
   World w;  // never added: fog_mat works without the set-up
   auto mat = w.terrain.materials.fog_mat("", {0, 0, 0, 1}, 1.0, 0.0);
   mat->set_param("fog_col", glm::vec3(1.0f));
@@ -105,14 +111,7 @@ TEST(GroundShader, SheerFaceTakesItsTextureFromTheSide) {
   ASSERT_TRUE(gl().ok);
   test::use_empty_user_data();
   eng::SceneTree tree;
-  auto scene = std::make_unique<eng::Node>("scene");
-  eng::Node* root = scene.get();
-  tree.change_scene(std::move(scene));
-  auto* holder = root->add(std::make_unique<eng::EnvironmentHolder>("env"));
-  holder->environment = std::make_shared<eng::Environment>();
-  holder->environment->background = eng::Environment::Background::Color;
-  holder->environment->ambient_color = glm::vec3(1.0f);
-  holder->environment->ambient_sky_contribution = 0.0f;
+  eng::Node* root = white_ambient_scene(tree);
   // Stripes across the texture's v axis: dark and light bands, 8 texels each.
   eng::Image stripes = eng::Image::create(64, 64, eng::Image::Format::RGBA8);
   for (int y = 0; y < 64; ++y)
