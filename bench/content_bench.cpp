@@ -2,13 +2,8 @@
 // its tree content alone, a felling, and a frame in the village with one and five lamps lit.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-
-#include "engine/app/window.h"
 #include "engine/physics/bodies.h"
-#include "engine/render/nodes.h"
-#include "engine/render/renderer.h"
-#include "engine/scene/scene_tree.h"
+#include "headless_scene.h"
 #include "shell/environment.h"
 #include "world/world.h"
 
@@ -16,36 +11,16 @@ namespace {
 
 constexpr int FRAME_W = 540, FRAME_H = 960;
 
-struct ContentBench {
-  eng::Window window;
-  eng::Renderer renderer;
-  std::unique_ptr<eng::SceneTree> tree = std::make_unique<eng::SceneTree>();
-  eng::Node* root = nullptr;
+struct ContentBench : jzbench::HeadlessScene {
   jz::World* world = nullptr;
-  bool gl = false;
 
-  ContentBench() {
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    eng::WindowConfig cfg;
-    cfg.width = FRAME_W;
-    cfg.height = FRAME_H;
-    gl = window.open(cfg) && renderer.init();
-    tree->change_scene(std::make_unique<eng::Node>("Main"));
-    root = tree->current_scene();
+  ContentBench() : HeadlessScene(FRAME_W, FRAME_H) {
     jz::build_environment(root);
     world = root->add(std::make_unique<jz::World>());
   }
   static ContentBench& get() {
     static ContentBench b;
     return b;
-  }
-  void upload(eng::Node* n) {
-    if (!gl) return;
-    n->walk([](eng::Node* c) {
-      if (auto* mi = dynamic_cast<eng::MeshInstance*>(c); mi && mi->mesh)
-        for (size_t k = 0; k < mi->mesh->surface_count(); ++k) mi->mesh->gpu(k);
-    });
   }
   // Forest chunks around the forest start, visited in turn.
   std::vector<jz::ChunkKey> forest_keys() {

@@ -3,13 +3,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <vector>
 
-#include "engine/app/window.h"
-#include "engine/render/nodes.h"
-#include "engine/render/renderer.h"
-#include "engine/scene/scene_tree.h"
+#include "headless_scene.h"
 #include "models/beasts.h"
 #include "models/birds.h"
 #include "models/houses.h"
@@ -55,26 +51,13 @@ BENCHMARK_CAPTURE(BM_build_species, nakhl, "nakhl")->Unit(benchmark::kMicrosecon
 
 // A play frame at the forest start with its chunks built, after 20 s of flocks spawning, seen
 // from behind the player toward the nearest flock.
-struct FrameBench {
-  eng::Window window;
-  eng::Renderer renderer;
-  std::unique_ptr<eng::SceneTree> tree = std::make_unique<eng::SceneTree>();
-  eng::Node* root = nullptr;
+struct FrameBench : jzbench::HeadlessScene {
   jz::World* world = nullptr;
   jz::Flocks* flocks = nullptr;
   eng::Object3D* player = nullptr;
   eng::Camera* cam = nullptr;
-  bool gl = false;
 
-  FrameBench() {
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    eng::WindowConfig cfg;
-    cfg.width = FRAME_W;
-    cfg.height = FRAME_H;
-    gl = window.open(cfg) && renderer.init();
-    tree->change_scene(std::make_unique<eng::Node>("Main"));
-    root = tree->current_scene();
+  FrameBench() : HeadlessScene(FRAME_W, FRAME_H) {
     jz::build_environment(root);
     world = root->add(std::make_unique<jz::World>());
     player = root->add(std::make_unique<eng::Object3D>("Player"));

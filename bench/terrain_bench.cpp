@@ -8,10 +8,7 @@
 #include <ctime>
 #include <thread>
 
-#include "engine/app/window.h"
-#include "engine/render/nodes.h"
-#include "engine/render/renderer.h"
-#include "engine/scene/scene_tree.h"
+#include "headless_scene.h"
 #include "world/world.h"
 
 namespace {
@@ -57,23 +54,10 @@ BENCHMARK(BM_biome_at)->Repetitions(5)->ReportAggregatesOnly(true);
 
 namespace {
 
-struct BenchScene {
-  eng::Window window;
-  eng::Renderer renderer;
-  std::unique_ptr<eng::SceneTree> tree = std::make_unique<eng::SceneTree>();
+struct BenchScene : jzbench::HeadlessScene {
   jz::World* world = nullptr;
-  bool gl = false;
 
-  BenchScene() {
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    eng::WindowConfig cfg;
-    cfg.width = 64;
-    cfg.height = 64;
-    gl = window.open(cfg) && renderer.init();
-    auto scene = std::make_unique<eng::Node>("Main");
-    eng::Node* root = scene.get();
-    tree->change_scene(std::move(scene));
+  BenchScene() : HeadlessScene(64, 64) {
     root->add(std::make_unique<eng::DirectionalLight>());
     auto w = std::make_unique<jz::World>();
     w->set_name("World");
@@ -82,13 +66,6 @@ struct BenchScene {
   static BenchScene& get() {
     static BenchScene s;
     return s;
-  }
-  void upload(eng::Node* n) {
-    if (!gl) return;
-    n->walk([](eng::Node* c) {
-      if (auto* mi = dynamic_cast<eng::MeshInstance*>(c); mi && mi->mesh)
-        for (size_t k = 0; k < mi->mesh->surface_count(); ++k) mi->mesh->gpu(k);
-    });
   }
 };
 
