@@ -1,25 +1,32 @@
 // The game's spawn frame against a floor pass in the same process and GL context: one
 // full-screen quad whose shader pays for what a ground pixel needs at the least (4 noise
 // octaves, one texture, fog). Prints the two frame times and their ratio at 540x960 and
-// 960x1704. Run by hand: build/bench/bench_frame_ratio [--rounds=N] [--frames=N].
+// 960x1704. Run by hand: build/bench/bench_frame_ratio [--rounds=N] [--frames=N] [--animals=N]
+// (--animals: N managed animals roam around the player, fleeing it, while frames are measured).
 // The window is opened at the larger size; the smaller frames draw into its corner.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "creatures/animal.h"
+#include "creatures/animal_manager.h"
 #include "engine/app/app.h"
 #include "engine/core/args.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "engine/core/rng.h"
 #include "engine/render/gl.h"
 #include "engine/render/profiler.h"
 #include "engine/render/shader_program.h"
 #include "engine/ui/draw_ui.h"
+#include "player/player.h"
 #include "shell/app_paths.h"
 #include "shell/main_scene.h"
+#include "world/world.h"
 
 namespace {
 
@@ -180,6 +187,25 @@ void measure(eng::App& app, const Floor& floor, int w, int h, bool cache, int ro
               eng::profile_text(eng::median_profile(finished)).c_str());
 }
 
+// n managed animals on dry ground 2 to 14 m around the player, where they flee it.
+int add_animals_around_player(jz::Main& main_scene, int n) {
+  if (!main_scene.world || !main_scene.player) return 0;
+  jz::World& w = *main_scene.world;
+  const glm::vec3 at = main_scene.player->global_position();
+  const char* kinds[] = {"sheep", "goat", "cow", "chicken", "camel"};
+  eng::Pcg32 u(7);
+  int made = 0;
+  for (int i = 0; i < 4 * n && made < n; ++i) {
+    const double a = u.uniform() * 6.2831853, r = 2.0 + 12.0 * u.uniform();
+    const double x = at.x + r * std::cos(a), z = at.z + r * std::sin(a), g = w.ground_at(x, z);
+    if (g < jz::DRY_MIN_G) continue;
+    jz::Animal* animal = w.population.add_animal(kinds[made % 5], {float(x), float(g), float(z)}, a);
+    w.population.animal_manager()->register_animal(animal);
+    ++made;
+  }
+  return made;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -205,9 +231,15 @@ int main(int argc, char** argv) {
     eng::log("RATIO failed: the floor shader did not build");
     return 2;
   }
-  app.tree().change_scene(std::make_unique<jz::Main>(args));
+  auto scene = std::make_unique<jz::Main>(args);
+  jz::Main* main_scene = scene.get();
+  app.tree().change_scene(std::move(scene));
   double last = eng::now_seconds();
   for (int i = 0; i < WARM_FRAMES; ++i) game_frame(app, SIZES[0][0], SIZES[0][1], last);
+  if (const int animals = arg_int(args, "--animals=", 0); animals > 0) {
+    std::printf("RATIO animals=%d\n", add_animals_around_player(*main_scene, animals));
+    for (int i = 0; i < WARM_FRAMES; ++i) game_frame(app, SIZES[0][0], SIZES[0][1], last);
+  }
 
   for (const bool cache : {true, false})
     for (const auto& size : SIZES) measure(app, floor, size[0], size[1], cache, rounds, frames, last);

@@ -27,7 +27,10 @@ constexpr int SHADOW_SIZE = 1280;  // texels per split tile
 // A cached shadow area is this much wider than the view needs, so it moves only now and then;
 // with SHADOW_SIZE it keeps 1024 texels across the needed width.
 constexpr float SHADOW_AREA_MARGIN = 0.25f;
-constexpr int SETTLE_FRAMES = 10;              // frames a caster stays put before it is static
+constexpr int SETTLE_FRAMES = 10;  // frames a new caster stays put before it is static
+// A caster seen moving (an animal standing a while between walks) stays a moving caster
+// this long after it stops: each change between static and moving re-draws the static map.
+constexpr int MOVED_SETTLE_FRAMES = 600;
 constexpr float SUN_MOVE_COS = 0.99999f;       // a sun turned further re-draws the static map
 constexpr int TRACK_FORGET_FRAMES = 120;       // casters unseen this long are forgotten
 constexpr int MOVING_RECT_PAD = 3;             // texels around a moving caster's footprint
@@ -40,13 +43,13 @@ const char* SKY_SOURCE =
 #include "engine/render/shaders/sky.glsl.inc"
     ;
 
-// Copies a depth texture's texels into the bound depth target, drawn so nothing waits on it.
+// Copies a depth texture's texels into the bound depth target over the given quads (atlas
+// texels), drawn so nothing waits on it.
 const char* DEPTH_COPY_SOURCE = R"(
 #ifdef ENG_VERTEX
-void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  gl_Position = vec4(p, 0.0, 1.0);
-}
+layout(location = 0) in vec2 a_texel;
+uniform vec2 u_atlas_size;
+void main() { gl_Position = vec4(a_texel / u_atlas_size * 2.0 - 1.0, 0.0, 1.0); }
 #else
 precision highp float;
 precision highp sampler2D;
@@ -195,16 +198,18 @@ struct CasterTrack {
   uint64_t hash = 0;
   int still = 0;
   uint64_t seen = 0;
+  bool moved = false;  // changed since it was first seen
 };
 
-// Moving casters' footprint in atlas texels: x0, y0, x1, y1 (empty when x1 <= x0).
+// A moving caster's footprint in atlas texels: x0, y0, x1, y1 (empty when x1 <= x0).
 using TexelRect = glm::ivec4;
 
 struct RendererState {
   GLuint sky_program = 0;
   GLint sky_inv_proj = -1, sky_inv_view = -1, sky_energy = -1, sky_srgb = -1, sky_exposure = -1;
   GLuint empty_vao = 0;
-  GLuint depth_copy_program = 0, raw_sampler = 0;
+  GLuint depth_copy_program = 0, raw_sampler = 0, copy_vao = 0, copy_vbo = 0;
+  std::vector<glm::vec2> copy_quads;  // the copy's triangles, atlas texels
   // The static casters' map (re-drawn only when they or the area change) and the map the
   // colour pass samples: the static map with the moving casters drawn over it.
   ShadowAtlas static_map, live_map;
@@ -213,7 +218,7 @@ struct RendererState {
   int area_tiles = 0;
   uint64_t static_hash = 0;
   bool static_valid = false;
-  TexelRect moving_rect[2]{};  // drawn over the static map last frame
+  std::vector<TexelRect> moving_rects, rects_now;  // moving casters last frame and now
   std::unordered_map<const Object3D*, CasterTrack> tracks;
   uint64_t frame_no = 0;
   OffscreenTarget image, scaled;
@@ -452,6 +457,8 @@ Renderer::~Renderer() {
     state_->image.release();
     state_->scaled.release();
     glDeleteProgram(state_->depth_copy_program);
+    glDeleteVertexArrays(1, &state_->copy_vao);
+    glDeleteBuffers(1, &state_->copy_vbo);
     glDeleteSamplers(1, &state_->raw_sampler);
     glDeleteProgram(state_->sky_program);
     glDeleteVertexArrays(1, &state_->empty_vao);
@@ -486,7 +493,15 @@ bool Renderer::init() {
   if (s->depth_copy_program) {
     glUseProgram(s->depth_copy_program);
     glUniform1i(glGetUniformLocation(s->depth_copy_program, "u_depth"), UNIT_SHADOW);
+    glUniform2f(glGetUniformLocation(s->depth_copy_program, "u_atlas_size"), 2.0f * SHADOW_SIZE, SHADOW_SIZE);
   }
+  glGenVertexArrays(1, &s->copy_vao);
+  glGenBuffers(1, &s->copy_vbo);
+  glBindVertexArray(s->copy_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, s->copy_vbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
+  glBindVertexArray(0);
   glGenSamplers(1, &s->raw_sampler);
   glSamplerParameteri(s->raw_sampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glSamplerParameteri(s->raw_sampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -630,20 +645,16 @@ bool area_holds(const ShadowArea& a, const SplitSphere& need) {
 
 bool rect_empty(const TexelRect& r) { return r.z <= r.x || r.w <= r.y; }
 
-TexelRect rect_union(const TexelRect& a, const TexelRect& b) {
-  if (rect_empty(a)) return b;
-  if (rect_empty(b)) return a;
-  return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.z, b.z), std::max(a.w, b.w)};
-}
-
-// Where the casters fall in tile t of the atlas, in texels.
-TexelRect footprint(const std::vector<const DrawItem*>& casters, const glm::mat4& light_vp, int t) {
+// Where each caster falls in tile t of the atlas, in texels, appended to out.
+void footprints(const std::vector<const DrawItem*>& casters, const glm::mat4& light_vp, int t,
+                std::vector<TexelRect>& out) {
   Plane planes[6];
   frustum_planes(light_vp, planes);
   planes[4].d += SHADOW_CASTER_REACH;
-  glm::vec2 lo(1e9f), hi(-1e9f);
+  auto texel = [](float ndc) { return (ndc * 0.5f + 0.5f) * SHADOW_SIZE; };
   for (const DrawItem* it : casters) {
     if (!aabb_in_frustum(it->bounds, planes)) continue;
+    glm::vec2 lo(1e9f), hi(-1e9f);
     for (int i = 0; i < 8; ++i) {
       glm::vec3 c(i & 1 ? it->bounds.max.x : it->bounds.min.x, i & 2 ? it->bounds.max.y : it->bounds.min.y,
                   i & 4 ? it->bounds.max.z : it->bounds.min.z);
@@ -651,23 +662,31 @@ TexelRect footprint(const std::vector<const DrawItem*>& casters, const glm::mat4
       lo = glm::min(lo, ndc);
       hi = glm::max(hi, ndc);
     }
+    TexelRect r(int(std::floor(texel(lo.x))) - MOVING_RECT_PAD,
+                int(std::floor(texel(lo.y))) - MOVING_RECT_PAD, int(std::ceil(texel(hi.x))) + MOVING_RECT_PAD,
+                int(std::ceil(texel(hi.y))) + MOVING_RECT_PAD);
+    r = glm::clamp(r, 0, SHADOW_SIZE);
+    if (rect_empty(r)) continue;
+    r += TexelRect(t * SHADOW_SIZE, 0, t * SHADOW_SIZE, 0);
+    if (out.empty() || out.back() != r) out.push_back(r);  // the surfaces of one node
   }
-  if (hi.x < lo.x) return TexelRect(0);
-  auto texel = [](float ndc) { return (ndc * 0.5f + 0.5f) * SHADOW_SIZE; };
-  TexelRect r(int(std::floor(texel(lo.x))) - MOVING_RECT_PAD, int(std::floor(texel(lo.y))) - MOVING_RECT_PAD,
-              int(std::ceil(texel(hi.x))) + MOVING_RECT_PAD, int(std::ceil(texel(hi.y))) + MOVING_RECT_PAD);
-  r = glm::clamp(r, 0, SHADOW_SIZE);
-  if (rect_empty(r)) return TexelRect(0);
-  return r + TexelRect(t * SHADOW_SIZE, 0, t * SHADOW_SIZE, 0);
 }
 
-// True while the caster has changed its mesh, instances or transform within SETTLE_FRAMES.
+bool tile_has(const std::vector<TexelRect>& rects, int t) {
+  return std::any_of(rects.begin(), rects.end(), [t](const TexelRect& r) { return r.x / SHADOW_SIZE == t; });
+}
+
+// True while the caster has changed its mesh, instances or transform within SETTLE_FRAMES
+// (MOVED_SETTLE_FRAMES once it has moved).
 bool track_moving(RendererState& s, const Object3D* obj, uint64_t hash) {
   CasterTrack& t = s.tracks[obj];
-  t.still = (t.seen != 0 && t.hash == hash) ? std::min(t.still + 1, SETTLE_FRAMES) : 0;
+  const bool changed = t.seen != 0 && t.hash != hash;
+  t.moved |= changed;
+  const int settle = t.moved ? MOVED_SETTLE_FRAMES : SETTLE_FRAMES;
+  t.still = (t.seen != 0 && !changed) ? std::min(t.still + 1, settle) : 0;
   t.hash = hash;
   t.seen = s.frame_no;
-  return t.still < SETTLE_FRAMES;
+  return t.still < settle;
 }
 
 void forget_old_tracks(RendererState& s) {
@@ -968,17 +987,21 @@ void Renderer::render_shadows(const Camera& camera, const DirectionalLight& sun,
     s.static_valid = true;
   }
   // The live map: the static map back where moving casters were or now are, then them.
-  TexelRect now[2]{};
-  for (int t = 0; t < tiles; ++t) now[t] = footprint(s.moving_casters, s.area[t].light_vp, t);
-  glBindFramebuffer(GL_FRAMEBUFFER, s.live_map.fbo);
-  for (int t = 0; t < tiles; ++t) {
-    TexelRect r = redraw_static ? TexelRect(t * SHADOW_SIZE, 0, (t + 1) * SHADOW_SIZE, SHADOW_SIZE)
-                                : rect_union(s.moving_rect[t], now[t]);
-    copy_static_depth(r);
-    s.moving_rect[t] = now[t];
+  // Untouched when nothing moves, so the frame starts no work on it.
+  s.rects_now.clear();
+  for (int t = 0; t < tiles; ++t) footprints(s.moving_casters, s.area[t].light_vp, t, s.rects_now);
+  if (redraw_static || !s.moving_rects.empty() || !s.rects_now.empty()) {
+    glBindFramebuffer(GL_FRAMEBUFFER, s.live_map.fbo);
+    if (redraw_static) {
+      copy_static_depth({TexelRect(0, 0, tiles * SHADOW_SIZE, SHADOW_SIZE)});
+    } else {
+      s.moving_rects.insert(s.moving_rects.end(), s.rects_now.begin(), s.rects_now.end());
+      copy_static_depth(s.moving_rects);
+    }
+    for (int t = 0; t < tiles; ++t)
+      if (tile_has(s.rects_now, t)) draw_casters(s.moving_casters, t);
   }
-  for (int t = 0; t < tiles; ++t)
-    if (!rect_empty(now[t])) draw_casters(s.moving_casters, t);
+  std::swap(s.moving_rects, s.rects_now);
   glDisable(GL_POLYGON_OFFSET_FILL);
 
   for (int t = 0; t < tiles; ++t) {
@@ -998,14 +1021,17 @@ void Renderer::render_shadows(const Camera& camera, const DirectionalLight& sun,
   s.proj = camera.projection(aspect);
 }
 
-// The static map's depth over a rect of the live map (bound), as a draw rather than a blit:
+// The static map's depth over rects of the live map (bound), in one draw rather than a blit:
 // a blit reads back on a software rasteriser and waits for every queued frame.
-void Renderer::copy_static_depth(const TexelRect& r) {
+void Renderer::copy_static_depth(const std::vector<TexelRect>& rects) {
   RendererState& s = *state_;
-  if (rect_empty(r) || !s.depth_copy_program) return;
+  if (rects.empty() || !s.depth_copy_program) return;
+  s.copy_quads.clear();
+  for (const TexelRect& r : rects) {
+    const glm::vec2 a(r.x, r.y), b(r.z, r.w);
+    s.copy_quads.insert(s.copy_quads.end(), {a, {b.x, a.y}, b, a, b, {a.x, b.y}});
+  }
   glViewport(0, 0, 2 * SHADOW_SIZE, SHADOW_SIZE);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(r.x, r.y, r.z - r.x, r.w - r.y);
   glUseProgram(s.depth_copy_program);
   s.program = s.depth_copy_program;
   glActiveTexture(GL_TEXTURE0 + UNIT_SHADOW);
@@ -1013,16 +1039,18 @@ void Renderer::copy_static_depth(const TexelRect& r) {
   glBindSampler(UNIT_SHADOW, s.raw_sampler);
   set_depth(s, true, true);
   glDepthFunc(GL_ALWAYS);
-  glBindVertexArray(s.empty_vao);
-  s.vao = s.empty_vao;
+  glBindVertexArray(s.copy_vao);
+  s.vao = s.copy_vao;
+  glBindBuffer(GL_ARRAY_BUFFER, s.copy_vbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.copy_quads.size() * sizeof(glm::vec2)), s.copy_quads.data(),
+               GL_STREAM_DRAW);
   FrameProfiler& prof = frame_profiler();
   prof.before_draw();
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  prof.count_draw(1);
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(s.copy_quads.size()));
+  prof.count_draw(int64_t(s.copy_quads.size() / 3));
   ++stats_.draw_calls;
   glDepthFunc(GL_LESS);
   glBindSampler(UNIT_SHADOW, 0);
-  glDisable(GL_SCISSOR_TEST);
   s.bound_material = nullptr;  // the shadow unit's texture changed
 }
 

@@ -61,7 +61,7 @@ class Renderer {
   void render_scene(Node* root, Camera* camera, int width, int height);
   void render_shadows(const Camera& camera, const DirectionalLight& sun, float aspect);
   void draw_casters(const std::vector<const DrawItem*>& casters, int tile);
-  void copy_static_depth(const glm::ivec4& rect);
+  void copy_static_depth(const std::vector<glm::ivec4>& rects);
   bool draw_item(const DrawItem& item, bool color_pass);
   void draw_sky(const Environment& env);
 

@@ -1,6 +1,8 @@
 // The GL ES 3.0 drawing of the 2D layers: one shader, one vertex stream of batched quads,
-// a glyph atlas filled from the fonts on demand. A batch holds quads of up to IMAGE_SLOTS
-// images beside the atlas, and clips are cut into the quads, so a frame is usually one draw.
+// a glyph atlas filled from the fonts on demand and an image atlas into which every picture
+// is drawn on first use, mip level by mip level. Clips are cut into the quads, so a frame is
+// one draw; each pixel reads one picture (a software rasteriser runs every branch of a
+// shader, so a choice among many samplers would read them all).
 #include <GLES3/gl3.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/profiler.h"
+#include "engine/render/shader_program.h"
 #include "engine/render/texture.h"
 #include "engine/scene/scene_tree.h"
 #include "engine/ui/control.h"
@@ -30,8 +33,13 @@ const char* UI_FRAG =
     ;
 
 constexpr int ATLAS_SIZE = 1024;
-constexpr int IMAGE_SLOTS = 15;          // texture units 0..14 hold a batch's images (ES 3.0 has 16)
-constexpr int ATLAS_UNIT = IMAGE_SLOTS;  // the glyph atlas stays bound here
+constexpr int IMAGE_UNIT = 0;  // the image atlas stays bound here
+constexpr int ATLAS_UNIT = 1;  // the glyph atlas
+constexpr int IMAGE_ATLAS_SIZE = 2048;
+constexpr int IMAGE_ATLAS_LEVELS = 6;                       // 2048 down to 64
+constexpr int IMAGE_ALIGN = 1 << (IMAGE_ATLAS_LEVELS - 1);  // places start on whole texels at every level
+constexpr int IMAGE_PAD = IMAGE_ALIGN;                      // clear texels between pictures
+constexpr int COPY_UNIT = 2;                                // a picture being drawn into the atlas
 constexpr float MODE_SHAPE = 0.0f, MODE_IMAGE = 1.0f, MODE_GLYPH = 2.0f;
 
 struct Vertex {
@@ -39,7 +47,7 @@ struct Vertex {
   float uv[2];
   float local[2];
   float half[2];
-  float params[4];  // corner radius, border width, mode, image slot
+  float params[4];  // corner radius, border width, mode, unused
   float fill[4];
   float border[4];
 };
@@ -104,6 +112,126 @@ struct GlyphAtlas {
   }
 };
 
+const char* COPY_SOURCE = R"(
+#ifdef ENG_VERTEX
+uniform vec4 u_rect;  // x0, y0, x1, y1 in the level's pixels
+uniform vec2 u_size;  // the level's size
+out vec2 v_uv;
+const vec2 CORNERS[6] = vec2[6](vec2(0, 0), vec2(1, 0), vec2(1, 1), vec2(0, 0), vec2(1, 1), vec2(0, 1));
+void main() {
+  vec2 c = CORNERS[gl_VertexID];
+  v_uv = c;
+  gl_Position = vec4(mix(u_rect.xy, u_rect.zw, c) / u_size * 2.0 - 1.0, 0.0, 1.0);
+}
+#else
+precision highp float;
+uniform sampler2D u_src;
+uniform float u_level;
+in vec2 v_uv;
+out vec4 frag;
+void main() { frag = textureLod(u_src, v_uv, u_level); }
+#endif
+)";
+
+// Every picture the layers show, each drawn once into one mipmapped texture; shelf packed,
+// cleared when full. A picture is known by its texture and GL name.
+struct ImageAtlas {
+  GLuint tex = 0, fbo = 0, program = 0, vao = 0;
+  GLint u_rect = -1, u_size = -1, u_level = -1;
+  int shelf_x = 0, shelf_y = 0, shelf_h = 0;
+  std::unordered_map<const Texture*, std::pair<GLuint, glm::ivec4>> placed;  // -> name, x, y, w, h
+
+  bool init() {
+    program = link_program("ui_atlas_copy", std::string("#define ENG_VERTEX\n") + COPY_SOURCE, COPY_SOURCE);
+    if (!program) return false;
+    u_rect = glGetUniformLocation(program, "u_rect");
+    u_size = glGetUniformLocation(program, "u_size");
+    u_level = glGetUniformLocation(program, "u_level");
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "u_src"), COPY_UNIT);
+    glGenVertexArrays(1, &vao);
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexStorage2D(GL_TEXTURE_2D, IMAGE_ATLAS_LEVELS, GL_RGBA8, IMAGE_ATLAS_SIZE, IMAGE_ATLAS_SIZE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &fbo);
+    clear();
+    return true;
+  }
+
+  void clear() {
+    placed.clear();
+    shelf_x = shelf_y = shelf_h = 0;
+    GLint prev = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    for (int l = 0; l < IMAGE_ATLAS_LEVELS; ++l) {
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, l);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(prev));
+  }
+
+  // Level-0 texels of a picture, placing it first; nullopt when it cannot fit even an empty
+  // atlas. `flush` is called before the atlas is cleared, so queued quads keep valid places.
+  template <class Flush>
+  std::optional<glm::ivec4> find_or_add(const Texture& t, Flush&& flush) {
+    const GLuint name = t.gl_id();
+    if (auto it = placed.find(&t); it != placed.end() && it->second.first == name) return it->second.second;
+    auto up = [](int v) { return (v + IMAGE_ALIGN - 1) / IMAGE_ALIGN * IMAGE_ALIGN; };
+    const int w = up(t.width() + IMAGE_PAD), h = up(t.height() + IMAGE_PAD);
+    if (t.width() <= 0 || t.height() <= 0 || w > IMAGE_ATLAS_SIZE || h > IMAGE_ATLAS_SIZE)
+      return std::nullopt;
+    if (shelf_x + w > IMAGE_ATLAS_SIZE) {
+      shelf_x = 0;
+      shelf_y += shelf_h;
+      shelf_h = 0;
+    }
+    if (shelf_y + h > IMAGE_ATLAS_SIZE) {
+      flush();
+      clear();
+    }
+    const glm::ivec4 r(shelf_x, shelf_y, t.width(), t.height());
+    draw_in(name, r);
+    shelf_x += w;
+    shelf_h = std::max(shelf_h, h);
+    placed[&t] = {name, r};
+    return r;
+  }
+
+ private:
+  // Each atlas level from the picture's own level (its last one past its chain).
+  void draw_in(GLuint name, const glm::ivec4& r) {
+    GLint prev = 0, viewport[4];
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glDisable(GL_BLEND);
+    glUseProgram(program);
+    glBindVertexArray(vao);
+    glActiveTexture(GL_TEXTURE0 + COPY_UNIT);
+    glBindTexture(GL_TEXTURE_2D, name);
+    for (int l = 0; l < IMAGE_ATLAS_LEVELS; ++l) {
+      const int size = IMAGE_ATLAS_SIZE >> l;
+      const float k = 1.0f / float(1 << l);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, l);
+      glViewport(0, 0, size, size);
+      glUniform4f(u_rect, r.x * k, r.y * k, (r.x + r.z) * k, (r.y + r.w) * k);
+      glUniform2f(u_size, float(size), float(size));
+      glUniform1f(u_level, float(l));
+      glDrawArrays(GL_TRIANGLES, 0, 6);
+      frame_profiler().count_draw(2);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(prev));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glEnable(GL_BLEND);
+  }
+};
+
 class GlCanvas : public UiCanvas {
  public:
   bool init() {
@@ -122,8 +250,7 @@ class GlCanvas : public UiCanvas {
     }
     u_viewport_ = glGetUniformLocation(program_, "u_viewport");
     glUseProgram(program_);
-    for (int i = 0; i < IMAGE_SLOTS; ++i)
-      glUniform1i(glGetUniformLocation(program_, ("u_img[" + std::to_string(i) + "]").c_str()), i);
+    glUniform1i(glGetUniformLocation(program_, "u_images"), IMAGE_UNIT);
     glUniform1i(glGetUniformLocation(program_, "u_atlas"), ATLAS_UNIT);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -143,6 +270,10 @@ class GlCanvas : public UiCanvas {
     attr(6, 4, offsetof(Vertex, border));
     glBindVertexArray(0);
     atlas_.init();
+    if (!images_.init()) {
+      log("UI image atlas shader failed");
+      return false;
+    }
     return true;
   }
 
@@ -150,7 +281,6 @@ class GlCanvas : public UiCanvas {
   void begin(const ScreenTransform& xf) {
     xf_ = xf;
     clips_.clear();
-    slots_.clear();
     draws_ = 0;
     glViewport(0, 0, static_cast<GLsizei>(xf.window.x), static_cast<GLsizei>(xf.window.y));
     glDisable(GL_DEPTH_TEST);
@@ -158,11 +288,7 @@ class GlCanvas : public UiCanvas {
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_);
-    glUniform2f(u_viewport_, xf.window.x, xf.window.y);
-    glActiveTexture(GL_TEXTURE0 + ATLAS_UNIT);
-    glBindTexture(GL_TEXTURE_2D, atlas_.tex);
-    glBindVertexArray(vao_);
+    bind_program();
   }
 
   int end() {
@@ -184,7 +310,16 @@ class GlCanvas : public UiCanvas {
   void image(const Texture& tex, const Rect& r, glm::vec2 uv_min, glm::vec2 uv_max,
              const glm::vec4& color) override {
     if (color.a <= 0.0f) return;
-    quad(r, uv_min, uv_max, {0, 0, MODE_IMAGE, float(image_slot(tex.gl_id()))}, color, glm::vec4(0.0f));
+    const auto placed = images_.find_or_add(tex, [&] { flush(); });
+    bind_program();  // placing a picture draws with the atlas's own program
+    if (!placed) {
+      log_once_too_large(tex);
+      return;
+    }
+    const glm::vec2 at(placed->x, placed->y), size(placed->z, placed->w);
+    const glm::vec2 uv0 = (at + uv_min * size) / float(IMAGE_ATLAS_SIZE);
+    const glm::vec2 uv1 = (at + uv_max * size) / float(IMAGE_ATLAS_SIZE);
+    quad(r, uv0, uv1, {0, 0, MODE_IMAGE, 0}, color, glm::vec4(0.0f));
   }
 
   void text(Font& font, const std::string& s, int pixel_size, glm::vec2 origin, const glm::vec4& color,
@@ -228,14 +363,21 @@ class GlCanvas : public UiCanvas {
     return {{x0, xf_.window.y - (y0 + h)}, {x0 + w, xf_.window.y - y0}};
   }
 
-  // The unit an image is read from in this batch; a batch already holding IMAGE_SLOTS other
-  // images is drawn first.
-  int image_slot(GLuint tex) {
-    for (size_t i = 0; i < slots_.size(); ++i)
-      if (slots_[i] == tex) return int(i);
-    if (slots_.size() == IMAGE_SLOTS) flush();
-    slots_.push_back(tex);
-    return int(slots_.size()) - 1;
+  void bind_program() {
+    glUseProgram(program_);
+    glUniform2f(u_viewport_, xf_.window.x, xf_.window.y);
+    glActiveTexture(GL_TEXTURE0 + IMAGE_UNIT);
+    glBindTexture(GL_TEXTURE_2D, images_.tex);
+    glActiveTexture(GL_TEXTURE0 + ATLAS_UNIT);
+    glBindTexture(GL_TEXTURE_2D, atlas_.tex);
+    glBindVertexArray(vao_);
+  }
+
+  void log_once_too_large(const Texture& tex) {
+    static bool logged = false;
+    if (logged) return;
+    logged = true;
+    log("UI image too large for the atlas, not drawn: ", tex.path, " ", tex.width(), "x", tex.height());
   }
 
   // One quad of logical rectangle r, cut to the current clip (position, uv and the shape's
@@ -275,15 +417,7 @@ class GlCanvas : public UiCanvas {
   }
 
   void flush() {
-    if (verts_.empty()) {
-      slots_.clear();
-      return;
-    }
-    for (size_t i = 0; i < slots_.size(); ++i) {
-      glActiveTexture(GL_TEXTURE0 + GLenum(i));
-      glBindTexture(GL_TEXTURE_2D, slots_[i]);
-    }
-    slots_.clear();
+    if (verts_.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(Vertex)), verts_.data(),
                  GL_STREAM_DRAW);
@@ -295,9 +429,9 @@ class GlCanvas : public UiCanvas {
 
   GLuint program_ = 0, vao_ = 0, vbo_ = 0;
   GLint u_viewport_ = -1;
-  std::vector<GLuint> slots_;  // images of the batch being filled, by unit
   int draws_ = 0;
   GlyphAtlas atlas_;
+  ImageAtlas images_;
   ScreenTransform xf_;
   std::vector<Vertex> verts_;
   std::vector<std::pair<glm::vec2, glm::vec2>> clips_;

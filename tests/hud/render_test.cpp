@@ -5,9 +5,12 @@
 
 #include "engine/app/window.h"
 #include "engine/render/gl.h"
+#include "engine/render/texture.h"
 #include "engine/scene/scene_tree.h"
 #include "engine/ui/draw_ui.h"
+#include "engine/ui/image_rect.h"
 #include "engine/ui/screen.h"
+#include "engine/ui/ui_layer.h"
 #include "hud_fixture.h"
 
 namespace {
@@ -84,16 +87,50 @@ TEST_F(HudTest, DrawsTheFixedWidgetsAndADialogAtTwoWindowSizes) {
     for (const char* id : {"attack", "run", "shop", "tasks", "joy", "slot0"})
       EXPECT_FALSE(is_background(play.at(xf.screen_to_window(hud->_zone_node(id)->rect().centre())))) << id;
     EXPECT_TRUE(is_background(play.at(xf.screen_to_window({480, 700}))));
-    // The whole screen's quads share one stream, drawn once per fifteen images (the play
-    // screen shows some forty), not once per texture change.
-    EXPECT_LE(play.draws, 3);
+    // The whole screen's quads share one stream and every picture one atlas: one draw for
+    // the some forty pictures of the play screen, not one per texture change.
+    EXPECT_EQ(play.draws, 1);
     hud->_show_panel("shop");
     hud->sync_widgets_under_dialogs();
     const Frame shop = draw(tree, w, h, "shop_" + std::to_string(w) + "x" + std::to_string(h));
     EXPECT_FALSE(is_background(shop.at(xf.screen_to_window({480, 700}))));
-    EXPECT_LE(shop.draws, 4);
+    EXPECT_EQ(shop.draws, 1);
     hud->_close_all();
     hud->_show_panel("tasks");
     draw(tree, w, h, "tasks_" + std::to_string(w) + "x" + std::to_string(h));
+  }
+}
+
+TEST_F(HudTest, PicturesOfManyTexturesShowTheirOwnColoursInOneDraw) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  eng::Window window;
+  if (!window.open({.title = "atlas", .width = 540, .height = 960, .resizable = true}))
+    GTEST_SKIP() << "no GL context";
+  eng::set_gl_available(true);
+  eng::SceneTree tree;
+  auto layer = std::make_unique<eng::UiLayer>("layer");
+  constexpr int N = 24;  // more than the sixteen texture units of a draw
+  std::vector<glm::u8vec4> colours;
+  for (int i = 0; i < N; ++i) {
+    const glm::u8vec4 c(40 + 9 * i, 230 - 8 * i, (i * 97) % 256, 255);
+    colours.push_back(c);
+    eng::Image img = eng::Image::create(8 + i, 6 + 2 * i, eng::Image::Format::RGBA8);
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) img.set_pixel(x, y, glm::vec4(c) / 255.0f);
+    auto* pic = layer->add(std::make_unique<eng::ImageRect>("pic"));
+    pic->texture = eng::Texture::from_image(img);
+    pic->fit = eng::ImageFit::Stretch;
+    const float x = 40.0f + 220.0f * (i % 4), y = 40.0f + 260.0f * (i / 4);
+    pic->place(0, 0, 0, 0, x, y, x + 180.0f, y + 220.0f);
+  }
+  tree.change_scene(std::move(layer));
+  const Frame f = draw(tree, 540, 960, "atlas");
+  EXPECT_EQ(f.draws, 1);
+  const eng::ScreenTransform xf = eng::screen_transform(540, 960);
+  for (int i = 0; i < N; ++i) {
+    SCOPED_TRACE(i);
+    const glm::vec2 centre(40.0f + 220.0f * (i % 4) + 90.0f, 40.0f + 260.0f * (i / 4) + 110.0f);
+    const glm::u8vec4 got = f.at(xf.screen_to_window(centre));
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], colours[i][k], 3) << "channel " << k;
   }
 }

@@ -3,6 +3,7 @@
 // a render scale fills the whole window with the same picture.
 #include <cmath>
 
+#include "engine/render/profiler.h"
 #include "render_fixture.h"
 
 namespace eng::test {
@@ -73,6 +74,30 @@ TEST_F(ShadowCacheTest, AMovedCasterLeavesNoShadowBehind) {
       }
     EXPECT_LT(diff / (W * H * 3), 0.002) << "back in place, the frame is the first one again";
   }
+}
+
+TEST_F(ShadowCacheTest, ACasterStandingBetweenWalksLeavesTheStaticMapAlone) {
+  // A static caster of many triangles: a frame that re-draws the static map draws them.
+  add_mesh(make_plane({4, 4}, 24, 24), {-6, 0.5f, 0});
+  MeshInstance* box = add_mesh(make_box({1, 1, 1}), {2, 2, 0});
+  auto shadow_triangles = [&] {
+    frame_profiler().begin_frame();
+    draw();
+    frame_profiler().end_frame();
+    return frame_profiler().last()[Pass::Shadow].triangles;
+  };
+  for (int i = 0; i < SETTLE; ++i) shadow_triangles();
+  int redraws = 0;
+  for (int walk = 0; walk < 3; ++walk) {
+    SCOPED_TRACE(walk);
+    for (int i = 0; i < 5; ++i) {
+      box->set_position({2.0f - 0.1f * i, 2, 0});
+      redraws += shadow_triangles() > 1000;
+    }
+    for (int i = 0; i < 3 * SETTLE; ++i) redraws += shadow_triangles() > 1000;
+    expect_shadow_at(1.6f, "standing");
+  }
+  EXPECT_EQ(redraws, 1) << "only its first step takes it out of the static map";
 }
 
 TEST_F(ShadowCacheTest, AScaledFrameFillsTheWindow) {

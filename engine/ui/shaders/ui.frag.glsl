@@ -6,7 +6,7 @@ in vec2 v_half;
 in vec4 v_params;
 in vec4 v_fill;
 in vec4 v_border;
-uniform sampler2D u_img[15];  // the batch's images, by slot
+uniform sampler2D u_images;  // every picture, in one atlas
 uniform sampler2D u_atlas;   // glyph coverage
 out vec4 frag;
 void main() {
@@ -22,14 +22,7 @@ void main() {
     vec4 c = mix(v_fill, v_border, in_border);
     frag = vec4(c.rgb, c.a * coverage);
   } else if (mode < 1.5) {
-    // Sampler arrays take constant indices only; a quad's slot is the same at every corner.
-    float slot = v_params.w;
-    vec4 c;
-#define TAP(i) else if (slot < float(i) + 0.5) c = texture(u_img[i], v_uv);
-    if (slot < 0.5) c = texture(u_img[0], v_uv);
-    TAP(1) TAP(2) TAP(3) TAP(4) TAP(5) TAP(6) TAP(7) TAP(8) TAP(9) TAP(10) TAP(11) TAP(12) TAP(13)
-    else c = texture(u_img[14], v_uv);
-    frag = c * v_fill;
+    frag = texture(u_images, v_uv) * v_fill;
   } else {
     frag = vec4(v_fill.rgb, v_fill.a * texture(u_atlas, v_uv).r);
   }

@@ -4,7 +4,7 @@ layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec2 a_local;   // from the rectangle's centre, window pixels
 layout(location = 3) in vec2 a_half;    // half size, window pixels
-layout(location = 4) in vec4 a_params;  // corner radius, border width, mode, image slot
+layout(location = 4) in vec4 a_params;  // corner radius, border width, mode, unused
 layout(location = 5) in vec4 a_fill;
 layout(location = 6) in vec4 a_border;
 uniform vec2 u_viewport;
