@@ -1,5 +1,9 @@
 #include "engine/render/shader_program.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/core/log.h"
@@ -85,10 +89,26 @@ std::string varyings_as(const std::string& varyings, const char* storage) {
   return out;
 }
 
+std::string glsl_literal(const ParamValue& v) {
+  if (const bool* b = std::get_if<bool>(&v)) return *b ? "true" : "false";
+  if (const int* i = std::get_if<int>(&v)) return std::to_string(*i);
+  float f = std::get<float>(v);
+  if (std::isnan(f)) f = 0.0f;  // GLSL has no literal for these
+  f = std::clamp(f, -FLT_MAX, FLT_MAX);
+  char buf[32];
+  std::snprintf(buf, sizeof(buf), "%.9g", f);
+  std::string text = buf;
+  if (text.find_first_of(".e") == std::string::npos) text += ".0";
+  return text;
+}
+
 std::string user_block(const Shader& s, const char* storage) {
   std::string out;
+  std::vector<ParamValue> fixed;
+  for (size_t i = 0; i < s.uniforms().size(); ++i) fixed.push_back(s.fixed_value(int(i)));
+  out += variant_constants(s.uniforms(), fixed);
   for (const Shader::Uniform& u : s.uniforms())
-    out += std::string("uniform ") + glsl_type(u.type) + " " + u.name + ";\n";
+    if (!u.variant) out += std::string("uniform ") + glsl_type(u.type) + " " + u.name + ";\n";
   out += varyings_as(s.parsed().varyings, storage);
   out += s.parsed().globals;
   return out;
@@ -150,6 +170,16 @@ bool build(Shader& s, RenderPass pass, VertexKind kind, ShaderProgram& prog) {
 }
 
 }  // namespace
+
+std::string variant_constants(const std::vector<Shader::Uniform>& uniforms,
+                              const std::vector<ParamValue>& fixed) {
+  std::string out;
+  for (size_t i = 0; i < uniforms.size() && i < fixed.size(); ++i)
+    if (uniforms[i].variant)
+      out += std::string("const ") + glsl_type(uniforms[i].type) + " " + uniforms[i].name + " = " +
+             glsl_literal(fixed[i]) + ";\n";
+  return out;
+}
 
 const char* common_glsl() { return COMMON; }
 

@@ -78,6 +78,10 @@ void compile_programs(Shader& shader);
 // The variant, compiling on first use; null when the shader failed.
 ShaderProgram* program_for(Shader& shader, RenderPass pass, VertexKind kind);
 
+// "const float name = 1.0;" lines for the `variant` uniforms at the given values.
+std::string variant_constants(const std::vector<Shader::Uniform>& uniforms,
+                              const std::vector<ParamValue>& fixed);
+
 // GLSL helpers shared by every program (sRGB conversions, colour-texture reads).
 const char* common_glsl();
 // Compiles and links a vertex/fragment pair (both get the version line and the helpers).

@@ -46,6 +46,56 @@ TEST_F(RenderTest, ShaderUniformDefaultAndOverride) {
   EXPECT_NEAR(px(W / 2, H / 2).r, 174, 3);  // sRGB 0.5 is linear 0.214; doubled, 0.428 encodes to 174
 }
 
+const char* SWITCH_SHADER = R"(
+render_mode unshaded, cull_disabled;
+uniform float mode : variant = 0.0;
+uniform int steps : variant = 2;
+uniform vec3 wide : variant = vec3(1.0);
+void fragment() {
+  ALBEDO = mode > 0.5 ? vec3(1.0, 0.0, 0.0) : vec3(0.0, 1.0, 0.0);
+  if (steps == 3) ALBEDO.b = 1.0;
+}
+)";
+
+// A variant uniform is a constant of each material's program: two materials with different
+// values draw side by side in one frame, and a value back at its default gives the shader back.
+TEST_F(RenderTest, VariantUniformsPickAProgramPerValue) {
+  add_camera({0, 0, 3}, {0, 0, 0});
+  add_env();
+  auto shader = Shader::from_source("switch", SWITCH_SHADER);
+  ASSERT_TRUE(shader->ok());
+  EXPECT_TRUE(shader->uniforms()[shader->uniform_index("mode")].variant);
+  EXPECT_FALSE(shader->uniforms()[shader->uniform_index("wide")].variant);  // only scalars
+  auto left = std::make_shared<ShaderMaterial>(shader);
+  auto right = std::make_shared<ShaderMaterial>(shader);
+  add_mesh(make_quad({1, 2}), {-0.6f, 0, 0}, left);
+  add_mesh(make_quad({1, 2}), {0.6f, 0, 0}, right);
+  struct Case {
+    float mode;
+    int steps;
+    glm::vec3 want;
+  };
+  for (const Case& c :
+       {Case{1.0f, 2, {255, 0, 0}}, Case{0.0f, 3, {0, 255, 255}}, Case{1.0f, 3, {255, 0, 255}}}) {
+    SCOPED_TRACE(c.mode + 10 * c.steps);
+    right->set_param("mode", c.mode);
+    right->set_param("steps", c.steps);
+    EXPECT_NE(right->shader(), shader);
+    draw();
+    const glm::vec4 l = px(W / 2 - W / 5, H / 2), r = px(W / 2 + W / 5, H / 2);
+    EXPECT_NEAR(l.r, 0, 3);
+    EXPECT_NEAR(l.g, 255, 3);
+    EXPECT_NEAR(l.b, 0, 3);
+    EXPECT_NEAR(r.r, c.want.r, 3);
+    EXPECT_NEAR(r.g, c.want.g, 3);
+    EXPECT_NEAR(r.b, c.want.b, 3);
+  }
+  EXPECT_EQ(std::get<float>(right->get_param("mode")), 1.0f);
+  right->set_param("mode", 0.0f);
+  right->set_param("steps", 2);
+  EXPECT_EQ(right->shader(), shader);
+}
+
 TEST_F(RenderTest, BrokenShaderDrawsMagentaAndLogs) {
   add_camera({0, 0, 3}, {0, 0, 0});
   add_env();
