@@ -131,12 +131,15 @@ GLuint compile_stage(const std::string& name, GLenum type, const std::string& sr
   return sh;
 }
 
-bool build(Shader& s, RenderPass pass, VertexKind kind, ShaderProgram& prog) {
+bool build(Shader& s, RenderPass pass, VertexKind kind, ProgramLighting lighting, ShaderProgram& prog) {
   std::string defines;
   if (kind == VertexKind::Instanced) defines += "#define ENG_INSTANCED\n";
   if (kind == VertexKind::Skinned)
     defines += "#define ENG_SKINNED\n#define ENG_MAX_JOINTS " + std::to_string(MAX_SKIN_JOINTS) + "\n";
   if (pass == RenderPass::Color) defines += "#define ENG_COLOR_PASS\n#define ENG_RUN_FRAGMENT\n";
+  if (pass == RenderPass::Color)
+    defines += "#define ENG_POINT_LIGHTS " + std::to_string(lighting.points) + "\n";
+  if (pass == RenderPass::Color && lighting.shadows) defines += "#define ENG_SUN_SHADOW\n";
   if (pass == RenderPass::DepthCutout) defines += "#define ENG_RUN_FRAGMENT\n";
   if (s.parsed().writes_normal_map) defines += "#define ENG_NORMAL_MAP\n";
   std::string vs = VERTEX_TEMPLATE;
@@ -212,10 +215,12 @@ GLuint link_program(const std::string& name, const std::string& vertex, const st
 
 void compile_programs(Shader& shader) { program_for(shader, RenderPass::Color, VertexKind::Plain); }
 
-ShaderProgram* program_for(Shader& shader, RenderPass pass, VertexKind kind) {
+ShaderProgram* program_for(Shader& shader, RenderPass pass, VertexKind kind, ProgramLighting lighting) {
   if (!shader.ok()) return nullptr;
-  ShaderProgram& p = shader.programs().programs[int(pass)][int(kind)];
-  if (!p.id && !build(shader, pass, kind, p)) {
+  if (pass != RenderPass::Color) lighting = {};
+  lighting.points = std::clamp(lighting.points, 0, MAX_PROGRAM_POINTS);
+  ShaderProgram& p = shader.programs().programs[int(pass)][int(kind)][lighting.index()];
+  if (!p.id && !build(shader, pass, kind, lighting, p)) {
     shader.mark_failed();
     return nullptr;
   }

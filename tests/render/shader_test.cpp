@@ -96,6 +96,22 @@ TEST_F(RenderTest, VariantUniformsPickAProgramPerValue) {
   EXPECT_EQ(right->shader(), shader);
 }
 
+// Programs that skip the shadow map serve only draws wholly beyond the shadows' reach: a ground
+// plane whose centre lies far past it still shows a shadow on its near end.
+TEST_F(RenderTest, LongPlaneReachingIntoTheShadowRangeShowsTheShadow) {
+  Camera* cam = add_camera({0, 6, 6}, {0, 0, 0});
+  add_env(glm::vec3(0.15f));
+  auto* sun = add_sun(glm::normalize(glm::vec3(0, -1, 0)), 1.2f);
+  sun->shadow_enabled = true;
+  sun->shadow_max_distance = 30;
+  add_mesh(make_plane({20, 400}), {0, 0, -190});
+  add_mesh(make_box({1, 1, 1}), {2, 2, 0});
+  draw();
+  const glm::vec3 shadow_px = cam->unproject_position({2, 0, 0}, {W, H});
+  const glm::vec3 lit_px = cam->unproject_position({-2, 0, 0}, {W, H});
+  EXPECT_LT(lum(int(shadow_px.x), int(shadow_px.y)), 0.6f * lum(int(lit_px.x), int(lit_px.y)));
+}
+
 TEST_F(RenderTest, BrokenShaderDrawsMagentaAndLogs) {
   add_camera({0, 0, 3}, {0, 0, 0});
   add_env();
