@@ -19,6 +19,7 @@ uniform float nrm_depth = 0.9;
 uniform float uv_scale = 1.0;
 uniform float uv_world : variant = 0.0;
 uniform float uv_rot : variant = 0.0;
+uniform float side_tex : variant = 1.0;  // 0: no face of the mesh is steep enough for side-on reads
 uniform vec3 fog_col : source_color = vec3(0.72, 0.82, 0.91);
 uniform float fog_begin = 40.0;
 uniform float fog_end = 560.0;
@@ -125,7 +126,7 @@ void fragment() {
     // horizontal axis, so a cliff is not smeared down its slope.
     float side = 0.0;
     vec2 cs = c;
-    if (uv_world > 0.5 && uv_rot < 0.5) {
+    if (uv_world > 0.5 && uv_rot < 0.5 && side_tex > 0.5) {
       vec3 wnrm = normalize(v_wnormal);
       side = 1.0 - smoothstep(0.55, 0.8, abs(wnrm.y));
       cs = (abs(wnrm.x) > abs(wnrm.z) ? v_wpos.zy : v_wpos.xy) * uv_scale;
