@@ -4,10 +4,16 @@
 // 960x1704. Run by hand: build/bench/bench_frame_ratio [--rounds=N] [--frames=N] [--animals=N]
 // (--animals: N managed animals roam around the player, fleeing it, while frames are measured).
 // The window is opened at the larger size; the smaller frames draw into its corner.
+// --features instead prints where the spawn frame's opaque pixels go at 540x960: the opaque
+// pass's GPU time with one ground-shader feature switched off or one part of the scene hidden,
+// each interleaved with the full frame ("FEATURE <name> opaque_gpu_ms= full_ms= saved_pct=").
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +26,7 @@
 #include "engine/core/paths.h"
 #include "engine/core/rng.h"
 #include "engine/render/gl.h"
+#include "engine/render/material.h"
 #include "engine/render/profiler.h"
 #include "engine/render/shader_program.h"
 #include "engine/ui/draw_ui.h"
@@ -206,6 +213,62 @@ int add_animals_around_player(jz::Main& main_scene, int n) {
   return made;
 }
 
+// The opaque pass's GPU time of one frame (glFinish brackets).
+double opaque_gpu_ms(eng::App& app, int w, int h, double& last) {
+  eng::frame_profiler().set_profiling(true);
+  game_frame(app, w, h, last);
+  eng::frame_profiler().set_profiling(false);
+  return eng::frame_profiler().last()[eng::Pass::Opaque].gpu_ms;
+}
+
+struct Feature {
+  std::string name;
+  std::function<void(bool off)> toggle;
+};
+
+std::vector<Feature> features(jz::World& w) {
+  std::vector<Feature> out;
+  for (const char* param : {"no_macro", "no_grain", "no_spec", "flat_alb"})
+    out.push_back({param, [&w, name = std::string(param)](bool off) {
+                     for (const auto& weak : w.terrain.materials.all_mats())
+                       if (auto m = weak.lock()) m->set_param(name, off ? 1.0f : 0.0f);
+                   }});
+  // Each part of the world hidden in turn: its children grouped by name, digits dropped.
+  std::map<std::string, std::vector<eng::Node*>> parts;
+  for (const auto& child : w.children()) {
+    std::string name = child->name();
+    std::erase_if(name, [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    parts[name].push_back(child.get());
+  }
+  for (const auto& [name, nodes] : parts)
+    out.push_back({"hide_" + name + "(" + std::to_string(nodes.size()) + ")", [nodes](bool off) {
+                     for (eng::Node* n : nodes) n->visible = !off;
+                   }});
+  return out;
+}
+
+// Frames alternate between the full scene and the feature off, so a busy machine's drift
+// falls on both alike; the first pairs build the programs and are not counted.
+void measure_features(eng::App& app, jz::World& w, int rounds, int frames, double& last) {
+  const int width = SIZES[0][0], height = SIZES[0][1];
+  const int pairs = rounds * frames, warm_pairs = 2;
+  for (const Feature& f : features(w)) {
+    std::vector<double> full, off;
+    for (int i = 0; i < warm_pairs + pairs; ++i) {
+      const double a = opaque_gpu_ms(app, width, height, last);
+      f.toggle(true);
+      const double b = opaque_gpu_ms(app, width, height, last);
+      f.toggle(false);
+      if (i < warm_pairs) continue;
+      full.push_back(a);
+      off.push_back(b);
+    }
+    const double a = median(full), b = median(off);
+    std::printf("FEATURE %s opaque_gpu_ms=%.2f full_ms=%.2f saved_pct=%.1f pairs=%d\n", f.name.c_str(), b, a,
+                100.0 * (a - b) / std::max(a, 1e-6), pairs);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -241,6 +304,14 @@ int main(int argc, char** argv) {
     for (int i = 0; i < WARM_FRAMES; ++i) game_frame(app, SIZES[0][0], SIZES[0][1], last);
   }
 
+  if (args.has("--features")) {
+    if (!main_scene->world) {
+      eng::log("RATIO failed: the scene has no world");
+      return 2;
+    }
+    measure_features(app, *main_scene->world, rounds, frames, last);
+    return 0;
+  }
   for (const bool cache : {true, false})
     for (const auto& size : SIZES) measure(app, floor, size[0], size[1], cache, rounds, frames, last);
   return 0;

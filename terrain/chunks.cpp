@@ -139,11 +139,12 @@ eng::StaticBody* add_collision(eng::Object3D* node, const std::vector<glm::vec3>
 
 ChunkKey chunk_key(double x, double z) { return {int(std::floor(x / CHUNK)), int(std::floor(z / CHUNK))}; }
 
-// One material for every chunk: the ground material blends its sand and snow by the biome mask
-// (which also marks ground at sand level), so a chunk carries no border of its own between
-// grass, sand and snow, and the near-field patch over it matches.
-std::shared_ptr<eng::ShaderMaterial> ChunkStreamer::chunk_material(int, int) const {
-  return materials_.mat_terrain;
+// One ground material for every chunk, bar the siblings that skip work a chunk does not need:
+// the biome mask blends sand and snow (and marks ground at sand level), so a chunk carries no
+// border of its own between grass, sand and snow, and the near-field patch over it matches.
+std::shared_ptr<eng::ShaderMaterial> ChunkStreamer::ground_material(const eng::MeshArrays& mesh,
+                                                                    glm::vec3 origin) const {
+  return materials_.ground_material(mesh, origin);
 }
 
 void ChunkStreamer::_build_chunk(int cx, int cz) {
@@ -159,9 +160,11 @@ void ChunkStreamer::_build_chunk(int cx, int cz) {
   surface(g, surf, coll);
   eng::MeshArrays curtain = skirt(g);
 
-  auto mat = chunk_material(cx, cz);
-  add_mesh(node, "Surface", std::move(surf), mat);
-  add_mesh(node, "Skirt", std::move(curtain), mat);
+  const glm::vec3 origin(float(ox), 0.0f, float(oz));
+  auto surf_mat = ground_material(surf, origin);
+  auto curtain_mat = ground_material(curtain, origin);
+  add_mesh(node, "Surface", std::move(surf), std::move(surf_mat));
+  add_mesh(node, "Skirt", std::move(curtain), std::move(curtain_mat));
   eng::StaticBody* body = add_collision(node, coll);
 
   ChunkRecord& rec = _record(node, body, cx, cz);

@@ -14,6 +14,7 @@
 namespace eng {
 class Object3D;
 class ShaderMaterial;
+struct MeshArrays;
 class StaticBody;
 }  // namespace eng
 
@@ -48,7 +49,7 @@ class ChunkStreamer {
   using ChunkHook = std::function<void(ChunkRecord&)>;
 
   // Chunk nodes go under root; world_origin is the world's (always zero) offset.
-  ChunkStreamer(eng::Object3D& root, const HeightField& field, const TerrainMaterials& materials,
+  ChunkStreamer(eng::Object3D& root, const HeightField& field, TerrainMaterials& materials,
                 const glm::vec3& world_origin);
 
   int gen_budget = GEN_BUDGET;  // queue entries taken per frame: 2, or 1 under memory pressure
@@ -76,8 +77,10 @@ class ChunkStreamer {
   void check_memory();
   // Memory check with a reading in MiB: budget 1 above the high mark, 2 again below the low.
   void apply_memory_reading(double mib);
-  // The ground material, whose biome mask draws sand and snow across chunk borders.
-  std::shared_ptr<eng::ShaderMaterial> chunk_material(int cx, int cz) const;
+  // The ground material for a chunk or near-field mesh placed at origin (its biome mask draws
+  // sand and snow across chunk borders; see TerrainMaterials::ground_material).
+  std::shared_ptr<eng::ShaderMaterial> ground_material(const eng::MeshArrays& mesh,
+                                                       glm::vec3 origin = {}) const;
 
  private:
   void _build_chunk(int cx, int cz);
@@ -89,7 +92,7 @@ class ChunkStreamer {
 
   eng::Object3D& root_;
   const HeightField& field_;
-  const TerrainMaterials& materials_;
+  TerrainMaterials& materials_;
   const glm::vec3& world_origin_;
   std::map<ChunkKey, ChunkRecord> chunks_;
   std::vector<ChunkKey> queue_;

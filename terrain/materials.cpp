@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh.h"
 #include "engine/render/texture.h"
 #include "terrain/chunks.h"
 #include "terrain/heightfield.h"
@@ -21,6 +22,10 @@ constexpr const char* GROUND_SHADER = "terrain/shaders/ground.shader";
 constexpr float AVG_DIM = 0.82f;
 constexpr glm::vec3 AVG_NONE{0.28f, 0.38f, 0.18f};
 constexpr float NRM_DEPTH_LOADED = 0.2f;
+// The ground shader's sand and snow weights are zero while the mask reads at most 0.30 (a
+// margin for the mask's bytes), and its side-on reads while the normal's y is at least 0.8.
+constexpr float BLEND_ZERO_BELOW = 0.29f;
+constexpr float SIDE_ZERO_FROM = 0.801f;
 
 // Compiled on the first fog_mat call and shared by every world (the lobby borrows one too).
 std::shared_ptr<eng::Shader> ground_shader() {
@@ -203,6 +208,49 @@ glm::vec2 TerrainMaterials::blend_weights(double x, double z) const {
   glm::vec2 s = glm::mix(glm::mix(at(i0, j0), at(i0 + 1, j0), fx),
                          glm::mix(at(i0, j0 + 1), at(i0 + 1, j0 + 1), fx), fz);
   return {smoothstep(0.30f, 0.70f, s.x), smoothstep(0.30f, 0.70f, s.y)};
+}
+
+bool TerrainMaterials::biome_free(double x0, double z0, double x1, double z1) const {
+  if (bmask_.empty()) return false;
+  auto texel = [](double w) { return (w - BMASK_ORIGIN) / BMASK_SIZE * BMASK_RES - 0.5; };
+  const int i0 = std::clamp(int(std::floor(texel(x0))), 0, BMASK_RES - 1);
+  const int i1 = std::clamp(int(std::floor(texel(x1))) + 1, 0, BMASK_RES - 1);
+  const int j0 = std::clamp(int(std::floor(texel(z0))), 0, BMASK_RES - 1);
+  const int j1 = std::clamp(int(std::floor(texel(z1))) + 1, 0, BMASK_RES - 1);
+  for (int j = j0; j <= j1; ++j)
+    for (int i = i0; i <= i1; ++i) {
+      const glm::vec2 m = bmask_[size_t(j) * BMASK_RES + i];
+      if (std::max(m.x, m.y) > BLEND_ZERO_BELOW) return false;
+    }
+  return true;
+}
+
+std::shared_ptr<eng::ShaderMaterial> TerrainMaterials::ground_material(const eng::MeshArrays& mesh,
+                                                                       glm::vec3 origin) {
+  if (mesh.positions.empty() || !mat_terrain) return mat_terrain;
+  glm::vec3 lo = mesh.positions.front(), hi = lo;
+  for (const glm::vec3& p : mesh.positions) {
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  lo += origin;
+  hi += origin;
+  const bool biome = !biome_free(lo.x, lo.z, hi.x, hi.z);
+  // Normals that all lean up at least this far keep every interpolated normal there too.
+  const bool side = std::any_of(mesh.normals.begin(), mesh.normals.end(),
+                                [](const glm::vec3& n) { return n.y < SIDE_ZERO_FROM * glm::length(n); });
+  if (biome && side) return mat_terrain;
+  std::shared_ptr<eng::ShaderMaterial>& m = ground_siblings_[biome][side];
+  if (!m) {
+    m = std::make_shared<eng::ShaderMaterial>(ground_shader());
+    const auto& uniforms = mat_terrain->shader()->uniforms();
+    for (size_t i = 0; i < uniforms.size(); ++i)
+      if (mat_terrain->values()[i]) m->set_param(uniforms[i].name, *mat_terrain->values()[i]);
+    m->set_param("biome_blend", biome ? 1.0f : 0.0f);
+    m->set_param("side_tex", side ? 1.0f : 0.0f);
+    track_fog(m);
+  }
+  return m;
 }
 
 glm::vec3 TerrainMaterials::ground_albedo(double x, double z, glm::vec3 vcol) const {

@@ -11,6 +11,7 @@
 
 namespace eng {
 class Image;
+struct MeshArrays;
 class ShaderMaterial;
 class Texture;
 }  // namespace eng
@@ -51,6 +52,15 @@ class TerrainMaterials {
 
   // The terrain's materials, the ground's biome mask among them (set-up step 2).
   void make_materials();
+
+  // The ground material for a chunk or near-field mesh placed at origin: mat_terrain, or a
+  // sibling with its parameters that skips the sand and snow blend where the mask holds none
+  // under the mesh, and the side-on texture reads where none of its faces is steep. Each skip
+  // leaves the picture exactly as it was: a software rasteriser would pay for them on every pixel.
+  std::shared_ptr<eng::ShaderMaterial> ground_material(const eng::MeshArrays& mesh, glm::vec3 origin);
+  // No texel of the mask that the filtered reads over [x0, x1] x [z0, z1] touch lifts sand or snow
+  // above zero; false before the mask is built.
+  bool biome_free(double x0, double z0, double x1, double z1) const;
 
   // A new ground-shader material; tex, nrm and rgh name files in ui/ (empty: none).
   std::shared_ptr<eng::ShaderMaterial> fog_mat(const std::string& tex, glm::vec4 tint, double rough,
@@ -100,6 +110,7 @@ class TerrainMaterials {
   float fog_reach_ = 1.0f;
   std::map<std::string, glm::vec3> avg_cache_;
   std::shared_ptr<eng::Texture> bmask_tex_;
+  std::shared_ptr<eng::ShaderMaterial> ground_siblings_[2][2];   // [biome blend][side reads]
   std::vector<glm::vec2> bmask_;                                 // the mask's red and green, row by row
   glm::vec3 grass_avg_{1.0f}, sand_avg_{1.0f}, snow_avg_{1.0f};  // linear; white when unread
 };

@@ -155,11 +155,11 @@ void NearField::install_patch(PatchBuild b) {
   if (!nf_node_) nf_node_ = root_.add(std::make_unique<eng::Object3D>("NearField"));
   nf_node_->visible = true;
 
-  ChunkKey pc = chunk_key(b.center.x, b.center.y);
   if (!nf_mi_) nf_mi_ = nf_node_->add(std::make_unique<eng::MeshInstance>("NFMesh"));
   nf_mi_->cast_shadow = eng::ShadowCasting::On;
   auto mesh = std::make_shared<eng::Mesh>();
-  mesh->add_surface(std::move(b.mesh), chunks_.chunk_material(pc.cx, pc.cz));
+  auto mat = chunks_.ground_material(b.mesh);
+  mesh->add_surface(std::move(b.mesh), std::move(mat));
   nf_mi_->mesh = mesh;
 
   if (!nf_body_) {

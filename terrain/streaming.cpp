@@ -15,7 +15,7 @@ constexpr double MIB = 1048576.0;
 
 }  // namespace
 
-ChunkStreamer::ChunkStreamer(eng::Object3D& root, const HeightField& field, const TerrainMaterials& materials,
+ChunkStreamer::ChunkStreamer(eng::Object3D& root, const HeightField& field, TerrainMaterials& materials,
                              const glm::vec3& world_origin)
     : root_(root), field_(field), materials_(materials), world_origin_(world_origin) {}
 

@@ -8,8 +8,9 @@ namespace eng {
 
 Material::~Material() = default;
 
-ShaderMaterial::ShaderMaterial(std::shared_ptr<Shader> shader) : shader_(std::move(shader)) {
-  if (!shader_) shader_ = Shader::from_source("empty", "");
+ShaderMaterial::ShaderMaterial(std::shared_ptr<Shader> shader) : base_(std::move(shader)) {
+  if (!base_) base_ = Shader::from_source("empty", "");
+  shader_ = base_;
   const ShaderModes& m = shader_->modes();
   cull = m.cull;
   transparency = m.transparency;
@@ -83,6 +84,10 @@ void ShaderMaterial::set_param(const std::string& name, ParamValue v) {
     return;
   }
   values_[i] = std::move(*c);
+  if (shader_->uniforms()[i].variant) {
+    std::shared_ptr<Shader> v = base_->variant_for(values_);
+    shader_ = v ? v : base_;
+  }
 }
 
 ParamValue ShaderMaterial::get_param(const std::string& name) const {

@@ -15,7 +15,10 @@
 //   void fragment() { ... }                               // optional
 // Types: float, int, bool, vec2, vec3, vec4, mat4, sampler2D. Hints source_color /
 // hint_albedo / hint_color on a sampler make texture() reads of it return linear colour;
-// on a vec3/vec4 uniform they decode the value from sRGB. Other hints are ignored.
+// on a vec3/vec4 uniform they decode the value from sRGB. The hint `variant` on a float, int or
+// bool makes it a compile-time constant: each material's value picks a program built for it, so
+// branches on it cost nothing (a software rasteriser runs both sides of a uniform branch).
+// Other hints are ignored.
 // Texture reads: texture(s, uv) or texture(s, uv, bias) only.
 //
 // vertex() built-ins (model space unless said): inout vec3 VERTEX, NORMAL; inout vec4 TANGENT
@@ -40,6 +43,7 @@
 // (no environment fog). A shader whose fragment() contains `discard` also runs it in the
 // shadow pass so cut-outs cast cut-out shadows.
 #include <glm/glm.hpp>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -118,6 +122,7 @@ class Shader {
     ParamValue default_value;  // a zero of the type when the source gives none
     bool color = false;        // source_color hint: sRGB decoded
     bool normal_map = false;   // hint_normal (informational)
+    bool variant = false;      // `variant` hint: a constant of each compiled variant
   };
 
   // Parses the source; programs are compiled when the renderer is up (at once if it is).
@@ -139,6 +144,11 @@ class Shader {
   // False after a parse or compile error (the shader then draws magenta).
   bool ok() const { return ok_; }
   bool uses_discard() const { return uses_discard_; }
+  // The shader compiled with these values (by uniform index, empty = default) for its
+  // `variant` uniforms; null when they all match this shader's own constants.
+  std::shared_ptr<Shader> variant_for(const std::vector<std::optional<ParamValue>>& values);
+  // The constant value of a `variant` uniform in this variant.
+  const ParamValue& fixed_value(int index) const { return fixed_[index]; }
 
   // Renderer side.
   struct Parsed {
@@ -163,6 +173,8 @@ class Shader {
   Parsed parsed_;
   bool ok_ = true;
   bool uses_discard_ = false;
+  std::vector<ParamValue> fixed_;  // by uniform index: the variant's constants
+  std::map<std::string, std::shared_ptr<Shader>> variants_;
   std::unique_ptr<ShaderProgramSet> programs_;
 };
 
@@ -171,6 +183,7 @@ class ShaderMaterial : public Material {
   // Takes cull, transparency, depth and fog/shadow settings from the shader's render modes.
   explicit ShaderMaterial(std::shared_ptr<Shader> shader);
 
+  // The variant of the shader that the material's `variant` values select.
   std::shared_ptr<Shader> shader() const { return shader_; }
   // Values are converted to the declared type where that is lossless in spirit (int/bool
   // to float, vec3 colour to vec4 with alpha 1, ...). An undeclared name or an unusable
@@ -182,7 +195,7 @@ class ShaderMaterial : public Material {
   const std::vector<std::optional<ParamValue>>& values() const { return values_; }
 
  private:
-  std::shared_ptr<Shader> shader_;
+  std::shared_ptr<Shader> base_, shader_;
   std::vector<std::optional<ParamValue>> values_;
 };
 

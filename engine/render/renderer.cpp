@@ -582,6 +582,20 @@ void report_unbuilt(const Scene& sc) {
   }
 }
 
+// The lights a draw's colour program evaluates: point lights when one reaches it; the shadow
+// map when shadows are on, the material takes them and part of the draw lies within their reach.
+ProgramLighting lighting_of(const RendererState& s, const DrawItem& it) {
+  const glm::vec3 fwd = -glm::normalize(glm::vec3(s.inv_view[2]));
+  float nearest = 1e30f;
+  for (int c = 0; c < 8; ++c) {
+    const glm::vec3 corner(c & 1 ? it.bounds.max.x : it.bounds.min.x,
+                           c & 2 ? it.bounds.max.y : it.bounds.min.y,
+                           c & 4 ? it.bounds.max.z : it.bounds.min.z);
+    nearest = std::min(nearest, glm::dot(corner - s.camera_pos, fwd));
+  }
+  return {int(it.point_count), s.shadow_on && it.material->receive_shadows && nearest < s.shadow_range.y};
+}
+
 Shader* shader_of(const Material& m) {
   if (auto* sm = dynamic_cast<const ShaderMaterial*>(&m)) {
     Shader* s = sm->shader().get();
@@ -1079,7 +1093,7 @@ bool Renderer::draw_item(const DrawItem& it, bool color_pass) {
   const VertexKind kind = it.multimesh  ? VertexKind::Instanced
                           : it.skeleton ? VertexKind::Skinned
                                         : VertexKind::Plain;
-  ShaderProgram* p = program_for(*shader, pass, kind);
+  ShaderProgram* p = program_for(*shader, pass, kind, lighting_of(s, it));
   if (!p) {
     shader = fallback_shader().get();
     p = program_for(*shader, color_pass ? RenderPass::Color : RenderPass::Depth, kind);

@@ -318,6 +318,12 @@ bool Shader::parse(const std::string& raw) {
                 hints.find("hint_albedo") != std::string::npos ||
                 hints.find("hint_color") != std::string::npos;
       u.normal_map = hints.find("hint_normal") != std::string::npos;
+      u.variant = hints.find("variant") != std::string::npos;
+      if (u.variant && u.type != UniformType::Float && u.type != UniformType::Int &&
+          u.type != UniformType::Bool) {
+        log("SHADER ", name_, " variant hint needs a float, int or bool: ", u.name);
+        u.variant = false;
+      }
       u.default_value = zero_of(u.type);
       if (!def.empty() && !parse_default(def, u.type, u.default_value))
         log("SHADER ", name_, " default not understood for ", u.name, ": ", def);
@@ -355,10 +361,32 @@ bool Shader::parse(const std::string& raw) {
   }
   static const std::regex normal_map_write(R"(\bNORMAL_MAP\b(?!_))");
   parsed_.writes_normal_map = std::regex_search(parsed_.fragment_body, normal_map_write);
+  for (const Uniform& u : uniforms_) fixed_.push_back(u.default_value);
   uses_discard_ = parsed_.fragment_body.find("discard") != std::string::npos ||
                   parsed_.globals.find("discard") != std::string::npos ||
                   modes_.transparency == Material::Transparency::AlphaScissor;
   return good;
+}
+
+std::shared_ptr<Shader> Shader::variant_for(const std::vector<std::optional<ParamValue>>& values) {
+  std::vector<ParamValue> fixed = fixed_;
+  for (size_t i = 0; i < uniforms_.size() && i < values.size(); ++i)
+    if (uniforms_[i].variant && values[i]) fixed[i] = *values[i];
+  const std::string key = variant_constants(uniforms_, fixed);
+  if (key == variant_constants(uniforms_, fixed_)) return nullptr;
+  std::shared_ptr<Shader>& v = variants_[key];
+  if (!v) {
+    v = std::shared_ptr<Shader>(new Shader());
+    v->name_ = name_;
+    v->uniforms_ = uniforms_;
+    v->uniform_lookup_ = uniform_lookup_;
+    v->modes_ = modes_;
+    v->parsed_ = parsed_;
+    v->ok_ = ok_;
+    v->uses_discard_ = uses_discard_;
+    v->fixed_ = std::move(fixed);
+  }
+  return v;
 }
 
 }  // namespace eng

@@ -1,5 +1,9 @@
 #include "engine/render/shader_program.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/core/log.h"
@@ -85,10 +89,26 @@ std::string varyings_as(const std::string& varyings, const char* storage) {
   return out;
 }
 
+std::string glsl_literal(const ParamValue& v) {
+  if (const bool* b = std::get_if<bool>(&v)) return *b ? "true" : "false";
+  if (const int* i = std::get_if<int>(&v)) return std::to_string(*i);
+  float f = std::get<float>(v);
+  if (std::isnan(f)) f = 0.0f;  // GLSL has no literal for these
+  f = std::clamp(f, -FLT_MAX, FLT_MAX);
+  char buf[32];
+  std::snprintf(buf, sizeof(buf), "%.9g", f);
+  std::string text = buf;
+  if (text.find_first_of(".e") == std::string::npos) text += ".0";
+  return text;
+}
+
 std::string user_block(const Shader& s, const char* storage) {
   std::string out;
+  std::vector<ParamValue> fixed;
+  for (size_t i = 0; i < s.uniforms().size(); ++i) fixed.push_back(s.fixed_value(int(i)));
+  out += variant_constants(s.uniforms(), fixed);
   for (const Shader::Uniform& u : s.uniforms())
-    out += std::string("uniform ") + glsl_type(u.type) + " " + u.name + ";\n";
+    if (!u.variant) out += std::string("uniform ") + glsl_type(u.type) + " " + u.name + ";\n";
   out += varyings_as(s.parsed().varyings, storage);
   out += s.parsed().globals;
   return out;
@@ -111,12 +131,15 @@ GLuint compile_stage(const std::string& name, GLenum type, const std::string& sr
   return sh;
 }
 
-bool build(Shader& s, RenderPass pass, VertexKind kind, ShaderProgram& prog) {
+bool build(Shader& s, RenderPass pass, VertexKind kind, ProgramLighting lighting, ShaderProgram& prog) {
   std::string defines;
   if (kind == VertexKind::Instanced) defines += "#define ENG_INSTANCED\n";
   if (kind == VertexKind::Skinned)
     defines += "#define ENG_SKINNED\n#define ENG_MAX_JOINTS " + std::to_string(MAX_SKIN_JOINTS) + "\n";
   if (pass == RenderPass::Color) defines += "#define ENG_COLOR_PASS\n#define ENG_RUN_FRAGMENT\n";
+  if (pass == RenderPass::Color)
+    defines += "#define ENG_POINT_LIGHTS " + std::to_string(lighting.points) + "\n";
+  if (pass == RenderPass::Color && lighting.shadows) defines += "#define ENG_SUN_SHADOW\n";
   if (pass == RenderPass::DepthCutout) defines += "#define ENG_RUN_FRAGMENT\n";
   if (s.parsed().writes_normal_map) defines += "#define ENG_NORMAL_MAP\n";
   std::string vs = VERTEX_TEMPLATE;
@@ -151,6 +174,16 @@ bool build(Shader& s, RenderPass pass, VertexKind kind, ShaderProgram& prog) {
 
 }  // namespace
 
+std::string variant_constants(const std::vector<Shader::Uniform>& uniforms,
+                              const std::vector<ParamValue>& fixed) {
+  std::string out;
+  for (size_t i = 0; i < uniforms.size() && i < fixed.size(); ++i)
+    if (uniforms[i].variant)
+      out += std::string("const ") + glsl_type(uniforms[i].type) + " " + uniforms[i].name + " = " +
+             glsl_literal(fixed[i]) + ";\n";
+  return out;
+}
+
 const char* common_glsl() { return COMMON; }
 
 GLuint link_program(const std::string& name, const std::string& vertex, const std::string& fragment) {
@@ -182,10 +215,12 @@ GLuint link_program(const std::string& name, const std::string& vertex, const st
 
 void compile_programs(Shader& shader) { program_for(shader, RenderPass::Color, VertexKind::Plain); }
 
-ShaderProgram* program_for(Shader& shader, RenderPass pass, VertexKind kind) {
+ShaderProgram* program_for(Shader& shader, RenderPass pass, VertexKind kind, ProgramLighting lighting) {
   if (!shader.ok()) return nullptr;
-  ShaderProgram& p = shader.programs().programs[int(pass)][int(kind)];
-  if (!p.id && !build(shader, pass, kind, p)) {
+  if (pass != RenderPass::Color) lighting = {};
+  lighting.points = std::clamp(lighting.points, 0, MAX_PROGRAM_POINTS);
+  ShaderProgram& p = shader.programs().programs[int(pass)][int(kind)][lighting.index()];
+  if (!p.id && !build(shader, pass, kind, lighting, p)) {
     shader.mark_failed();
     return nullptr;
   }

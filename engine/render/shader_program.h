@@ -68,15 +68,30 @@ struct ShaderProgram {
 // Vertex input of a program: plain, per-instance transforms, or skinned by joint matrices.
 enum class VertexKind { Plain = 0, Instanced = 1, Skinned = 2 };
 
+// The lights a colour program evaluates. A program without them skips the work outright: a
+// software rasteriser runs every pixel through both sides of a branch on a uniform.
+constexpr int MAX_PROGRAM_POINTS = 8;
+struct ProgramLighting {
+  int points = 0;       // point lights that reach the draw, a constant loop count
+  bool shadows = true;  // the sun's shadow map may darken the draw
+  int index() const { return points * 2 + (shadows ? 1 : 0); }
+};
+
 struct ShaderProgramSet {
-  ShaderProgram programs[3][3];  // [pass][vertex kind], built on first use
+  // [pass][vertex kind][lighting], built on first use
+  ShaderProgram programs[3][3][(MAX_PROGRAM_POINTS + 1) * 2];
 };
 
 // Compiles the main variant at once so errors show early; on failure logs
 // "SHADER <name> compile_failed ..." with the info log and marks the shader failed.
 void compile_programs(Shader& shader);
-// The variant, compiling on first use; null when the shader failed.
-ShaderProgram* program_for(Shader& shader, RenderPass pass, VertexKind kind);
+// The variant, compiling on first use; null when the shader failed. Lighting applies to the
+// colour pass only.
+ShaderProgram* program_for(Shader& shader, RenderPass pass, VertexKind kind, ProgramLighting lighting = {});
+
+// "const float name = 1.0;" lines for the `variant` uniforms at the given values.
+std::string variant_constants(const std::vector<Shader::Uniform>& uniforms,
+                              const std::vector<ParamValue>& fixed);
 
 // GLSL helpers shared by every program (sRGB conversions, colour-texture reads).
 const char* common_glsl();

@@ -1,7 +1,9 @@
 // The ground shader: shared by terrain, rocks, trunks, logs, drops and houses. It fades every
 // surface into the fog colour by view depth itself and carries the ground's texturing.
 // Texture reads take a bias only, never an explicit level (software rasterisers slow down
-// a hundredfold on explicit-level reads).
+// a hundredfold on explicit-level reads). The switches are `variant` constants: a software
+// rasteriser runs both sides of every branch on a uniform, so each material gets a program
+// with its own switches folded in.
 render_mode cull_disabled;
 
 uniform sampler2D tex : source_color;
@@ -9,14 +11,15 @@ uniform sampler2D nrm : hint_normal;
 uniform sampler2D rgh;
 uniform vec4 tint : source_color = vec4(1.0, 1.0, 1.0, 1.0);
 uniform float rough = 0.95;
-uniform float use_tex = 1.0;
-uniform float tex_single = 0.0;
-uniform float hemi = 0.0;
-uniform float use_nrm = 0.0;
+uniform float use_tex : variant = 1.0;
+uniform float tex_single : variant = 0.0;
+uniform float hemi : variant = 0.0;
+uniform float use_nrm : variant = 0.0;
 uniform float nrm_depth = 0.9;
 uniform float uv_scale = 1.0;
-uniform float uv_world = 0.0;
-uniform float uv_rot = 0.0;
+uniform float uv_world : variant = 0.0;
+uniform float uv_rot : variant = 0.0;
+uniform float side_tex : variant = 1.0;  // 0: no face of the mesh is steep enough for side-on reads
 uniform vec3 fog_col : source_color = vec3(0.72, 0.82, 0.91);
 uniform float fog_begin = 40.0;
 uniform float fog_end = 560.0;
@@ -24,31 +27,31 @@ uniform float fog_reach = 1.0;  // stretches both depths for an eye high above t
 uniform sampler2D bmask;
 // The far field: its vertices carry the grass colour and land in alpha, and each fragment mixes
 // in sand and snow from the biome mask, so a 128 m cell does not blend a green corner up a summit.
-uniform float far_mask = 0.0;
+uniform float far_mask : variant = 0.0;
 uniform float far_shade_base = 0.62;
 uniform vec3 sand_alb = vec3(1.0);
 uniform vec3 snow_alb = vec3(1.0);
 uniform sampler2D tex_sand : source_color;
 uniform sampler2D tex_snow : source_color;
-uniform float biome_blend = 0.0;
+uniform float biome_blend : variant = 0.0;
 uniform vec2 bmask_origin = vec2(-1100.0, -1100.0);
 uniform float bmask_size = 2200.0;
 uniform vec3 avg_col : source_color = vec3(0.28, 0.38, 0.18);
 uniform vec3 tex_mean = vec3(0.2);  // the albedo texture's mean, linear
-uniform float detail_fade = 0.0;
+uniform float detail_fade : variant = 0.0;
 uniform float fade_lo = 30.0;
 uniform float fade_hi = 95.0;
 uniform float tex_bias_mult = 4.0;
 uniform float far_bias = 0.0;
-uniform float flat_norm = 0.0;
-uniform float no_vcol = 0.0;
-uniform float no_macro = 0.0;
-uniform float no_grain = 0.0;
-uniform float no_spec = 0.0;
-uniform float flat_alb = 0.0;
-uniform float dbg_fog = 0.0;
-uniform float dbg_gk = 0.0;
-uniform float dbg_fade = 0.0;
+uniform float flat_norm : variant = 0.0;
+uniform float no_vcol : variant = 0.0;
+uniform float no_macro : variant = 0.0;
+uniform float no_grain : variant = 0.0;
+uniform float no_spec : variant = 0.0;
+uniform float flat_alb : variant = 0.0;
+uniform float dbg_fog : variant = 0.0;
+uniform float dbg_gk : variant = 0.0;
+uniform float dbg_fade : variant = 0.0;
 uniform sampler2D noise_lat;
 
 varying float v_depth;
@@ -123,7 +126,7 @@ void fragment() {
     // horizontal axis, so a cliff is not smeared down its slope.
     float side = 0.0;
     vec2 cs = c;
-    if (uv_world > 0.5 && uv_rot < 0.5) {
+    if (uv_world > 0.5 && uv_rot < 0.5 && side_tex > 0.5) {
       vec3 wnrm = normalize(v_wnormal);
       side = 1.0 - smoothstep(0.55, 0.8, abs(wnrm.y));
       cs = (abs(wnrm.x) > abs(wnrm.z) ? v_wpos.zy : v_wpos.xy) * uv_scale;

@@ -46,6 +46,72 @@ TEST_F(RenderTest, ShaderUniformDefaultAndOverride) {
   EXPECT_NEAR(px(W / 2, H / 2).r, 174, 3);  // sRGB 0.5 is linear 0.214; doubled, 0.428 encodes to 174
 }
 
+const char* SWITCH_SHADER = R"(
+render_mode unshaded, cull_disabled;
+uniform float mode : variant = 0.0;
+uniform int steps : variant = 2;
+uniform vec3 wide : variant = vec3(1.0);
+void fragment() {
+  ALBEDO = mode > 0.5 ? vec3(1.0, 0.0, 0.0) : vec3(0.0, 1.0, 0.0);
+  if (steps == 3) ALBEDO.b = 1.0;
+}
+)";
+
+// A variant uniform is a constant of each material's program: two materials with different
+// values draw side by side in one frame, and a value back at its default gives the shader back.
+TEST_F(RenderTest, VariantUniformsPickAProgramPerValue) {
+  add_camera({0, 0, 3}, {0, 0, 0});
+  add_env();
+  auto shader = Shader::from_source("switch", SWITCH_SHADER);
+  ASSERT_TRUE(shader->ok());
+  EXPECT_TRUE(shader->uniforms()[shader->uniform_index("mode")].variant);
+  EXPECT_FALSE(shader->uniforms()[shader->uniform_index("wide")].variant);  // only scalars
+  auto left = std::make_shared<ShaderMaterial>(shader);
+  auto right = std::make_shared<ShaderMaterial>(shader);
+  add_mesh(make_quad({1, 2}), {-0.6f, 0, 0}, left);
+  add_mesh(make_quad({1, 2}), {0.6f, 0, 0}, right);
+  struct Case {
+    float mode;
+    int steps;
+    glm::vec3 want;
+  };
+  for (const Case& c :
+       {Case{1.0f, 2, {255, 0, 0}}, Case{0.0f, 3, {0, 255, 255}}, Case{1.0f, 3, {255, 0, 255}}}) {
+    SCOPED_TRACE(c.mode + 10 * c.steps);
+    right->set_param("mode", c.mode);
+    right->set_param("steps", c.steps);
+    EXPECT_NE(right->shader(), shader);
+    draw();
+    const glm::vec4 l = px(W / 2 - W / 5, H / 2), r = px(W / 2 + W / 5, H / 2);
+    EXPECT_NEAR(l.r, 0, 3);
+    EXPECT_NEAR(l.g, 255, 3);
+    EXPECT_NEAR(l.b, 0, 3);
+    EXPECT_NEAR(r.r, c.want.r, 3);
+    EXPECT_NEAR(r.g, c.want.g, 3);
+    EXPECT_NEAR(r.b, c.want.b, 3);
+  }
+  EXPECT_EQ(std::get<float>(right->get_param("mode")), 1.0f);
+  right->set_param("mode", 0.0f);
+  right->set_param("steps", 2);
+  EXPECT_EQ(right->shader(), shader);
+}
+
+// Programs that skip the shadow map serve only draws wholly beyond the shadows' reach: a ground
+// plane whose centre lies far past it still shows a shadow on its near end.
+TEST_F(RenderTest, LongPlaneReachingIntoTheShadowRangeShowsTheShadow) {
+  Camera* cam = add_camera({0, 6, 6}, {0, 0, 0});
+  add_env(glm::vec3(0.15f));
+  auto* sun = add_sun(glm::normalize(glm::vec3(0, -1, 0)), 1.2f);
+  sun->shadow_enabled = true;
+  sun->shadow_max_distance = 30;
+  add_mesh(make_plane({20, 400}), {0, 0, -190});
+  add_mesh(make_box({1, 1, 1}), {2, 2, 0});
+  draw();
+  const glm::vec3 shadow_px = cam->unproject_position({2, 0, 0}, {W, H});
+  const glm::vec3 lit_px = cam->unproject_position({-2, 0, 0}, {W, H});
+  EXPECT_LT(lum(int(shadow_px.x), int(shadow_px.y)), 0.6f * lum(int(lit_px.x), int(lit_px.y)));
+}
+
 TEST_F(RenderTest, BrokenShaderDrawsMagentaAndLogs) {
   add_camera({0, 0, 3}, {0, 0, 0});
   add_env();

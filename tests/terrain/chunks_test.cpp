@@ -21,6 +21,17 @@ const eng::MeshArrays& surface_of(World& w, int cx, int cz, const char* part = "
   return mi->mesh->surface_arrays(0);
 }
 
+std::shared_ptr<eng::Material> material_of(World& w, int cx, int cz, const char* part = "Surface") {
+  auto* mi =
+      dynamic_cast<eng::MeshInstance*>(w.terrain.streamer.chunks().at({cx, cz}).node->find_child(part));
+  EXPECT_NE(mi, nullptr);
+  return mi ? mi->mesh->surface_material(0) : nullptr;
+}
+
+float param_of(const std::shared_ptr<eng::ShaderMaterial>& m, const char* name) {
+  return std::get<float>(m->get_param(name));
+}
+
 // Heights of a chunk's vertices lying on a pushed border, keyed by the world coordinate along it.
 std::map<long, float> border_heights(World& w, int cx, int cz, bool along_x, float local) {
   std::map<long, float> out;
@@ -136,12 +147,56 @@ TEST_F(ChunkTest, SkirtHangsUnderEveryBorder) {
   EXPECT_EQ(sk.colors[0], surface_of(w, 1, 1).colors[0]);  // the border vertex's colour
 }
 
+// The ground material's siblings skip the sand and snow blend only where the mask holds none under
+// the mesh, and the side-on reads only where every normal leans up; they keep the rest of its set-up.
+TEST_F(ChunkTest, GroundMaterialSkipsOnlyWhatTheMeshCannotShow) {
+  TerrainMaterials& m = w.terrain.materials;
+  glm::dvec2 desert{0.0}, green{0.0};
+  for (double z = -900; z < 900; z += 23)
+    for (double x = -900; x < 900; x += 23) {
+      if (m.blend_weights(x, z).x > 0.99f) desert = {x, z};
+      if (m.biome_free(x, z, x + 4, z + 4)) green = {x, z};
+    }
+  ASSERT_NE(desert, glm::dvec2(0.0));
+  ASSERT_NE(green, glm::dvec2(0.0));
+  EXPECT_FALSE(m.biome_free(desert.x, desert.y, desert.x + 4, desert.y + 4));
+  // One texel of sand within a filtered read's reach of the mesh keeps the blend.
+  const double texel = BMASK_SIZE / BMASK_RES;
+  EXPECT_FALSE(m.biome_free(desert.x + 1.5 * texel, desert.y, desert.x + 4 * texel, desert.y + 4));
+  const glm::vec3 steep = glm::normalize(glm::vec3(1.0f, 0.7f, 0.0f));
+  struct Case {
+    glm::dvec2 at;
+    glm::vec3 normal;
+    float biome, side;
+  } cases[] = {
+      {green, {0, 1, 0}, 0, 0}, {green, steep, 0, 1}, {desert, {0, 1, 0}, 1, 0}, {desert, steep, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y << " side " << c.side);
+    eng::MeshArrays mesh;
+    mesh.positions = {{0, 0, 0}, {4, 0, 0}, {0, 0, 4}};
+    mesh.normals = {{0, 1, 0}, c.normal, {0, 1, 0}};
+    auto mat = m.ground_material(mesh, glm::vec3(float(c.at.x), 0.0f, float(c.at.y)));
+    ASSERT_NE(mat, nullptr);
+    EXPECT_EQ(param_of(mat, "biome_blend"), c.biome);
+    EXPECT_EQ(param_of(mat, "side_tex"), c.side);
+    EXPECT_EQ(mat == m.mat_terrain, c.biome == 1 && c.side == 1);
+    EXPECT_EQ(param_of(mat, "uv_scale"), param_of(m.mat_terrain, "uv_scale"));
+    EXPECT_EQ(mat->get_param("tex"), m.mat_terrain->get_param("tex"));
+    const auto& all = m.all_mats();
+    EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const auto& weak) { return weak.lock() == mat; }));
+  }
+}
+
 TEST_F(ChunkTest, AllSeaChunk) {
   build(20, -20);
   const ChunkRecord& c = chunks.chunks().at({20, -20});
   const eng::MeshArrays& a = surface_of(w, 20, -20);
   for (const glm::vec3& p : a.positions) ASSERT_EQ(p.y, -80.0f);
-  EXPECT_EQ(chunks.chunk_material(20, -20), mats.mat_terrain);
+  // Flat sea floor: a ground material without the side-on reads.
+  auto mat = std::dynamic_pointer_cast<eng::ShaderMaterial>(material_of(w, 20, -20));
+  ASSERT_NE(mat, nullptr);
+  EXPECT_EQ(mat, chunks.ground_material(a, {1280.0f, 0.0f, -1280.0f}));
+  EXPECT_EQ(param_of(mat, "side_tex"), 0.0f);
   EXPECT_EQ(surface_of(w, 20, -20, "Skirt").positions.size(), 240u);
   eng::RayHit hit = s.ray_down(1280 + 20, -1280 + 33);
   ASSERT_TRUE(hit.hit);
@@ -181,7 +236,7 @@ TEST_F(ChunkTest, OldNormalsChangeOnlyTheNormals) {
   EXPECT_EQ(old.colors, fresh.colors);
   EXPECT_EQ(old.uvs, fresh.uvs);
   EXPECT_NE(old.normals, fresh.normals);
-  EXPECT_EQ(chunks.chunk_material(4, 2), chunks.chunk_material(4, 2));
+  EXPECT_EQ(material_of(w, 4, 2), chunks.ground_material(old, {256.0f, 0.0f, 128.0f}));
   for (const glm::vec3& n : old.normals) ASSERT_NEAR(glm::length(n), 1.0f, 1e-4f);
 }
 
@@ -269,8 +324,8 @@ TEST_F(ChunkTest, MaskMarksDesertBeachAndSnowForEveryChunk) {
     glm::vec2 wt = mats.blend_weights(p.x, p.y);
     EXPECT_NEAR(wt.x, c.sand, 1e-4) << p.x << "," << p.y;
     EXPECT_NEAR(wt.y, c.snow, 1e-4) << p.x << "," << p.y;
-    ChunkKey k = chunk_key(p.x, p.y);
-    EXPECT_EQ(chunks.chunk_material(k.cx, k.cz), mats.mat_terrain);
+    // Ground under sand or snow always keeps the blend.
+    if (c.sand + c.snow > 0.0f) EXPECT_FALSE(mats.biome_free(p.x - 1, p.y - 1, p.x + 1, p.y + 1));
   }
   // A beach: land just above the sea all round, outside the desert.
   bool beach = false;

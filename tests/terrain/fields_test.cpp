@@ -246,7 +246,8 @@ TEST_F(FieldTest, PatchBorderIsTheTrueHeightInteriorCarriesReliefAndLift) {
   EXPECT_TRUE(nf.nf_node()->visible);
   EXPECT_EQ(nf.nf_mi()->name(), "NFMesh");
   EXPECT_EQ(nf.nf_shape()->name(), "NFColl");
-  EXPECT_EQ(nf.nf_mi()->mesh->surface_material(0), w.terrain.streamer.chunk_material(4, 0));
+  EXPECT_EQ(nf.nf_mi()->mesh->surface_material(0),
+            w.terrain.streamer.ground_material(nf.nf_mi()->mesh->surface_arrays(0)));
   // The walkable surface follows the patch inside it.
   EXPECT_NEAR(w.ground_at(301.3, 2.7), std::max(0.0, nf.nf_surface(301.3, 2.7)), 1e-12);
 }
