@@ -1120,7 +1120,6 @@ bool Renderer::draw_item(const DrawItem& it, bool color_pass) {
   }
   glUniformMatrix4fv(p->loc[U_MODEL], 1, GL_FALSE, glm::value_ptr(it.model));
   if (color_pass) {
-    glUniform1i(p->loc[U_POINT_COUNT], it.point_count);
     if (it.point_count) {
       glm::vec4 pos[MAX_POINT_LIGHTS], col[MAX_POINT_LIGHTS];
       for (int i = 0; i < it.point_count; ++i) {

@@ -32,13 +32,13 @@ constexpr const char* HEADER =
     "precision highp sampler2DShadow;\n";
 
 const char* ENGINE_UNIFORM_NAMES[U_COUNT] = {
-    "u_model",       "u_view",         "u_proj",           "u_inv_view",      "u_camera_pos",
-    "u_time",        "u_unshaded",     "u_alpha_scissor",  "u_mat_fog",       "u_mat_shadows",
-    "u_sun_on",      "u_sun_dir",      "u_sun_color",      "u_shadow_on",     "u_shadow_mat0",
-    "u_shadow_mat1", "u_shadow_range", "u_shadow_bias",    "u_shadow_offset", "u_shadow_texel",
-    "u_shadow_map",  "u_point_count",  "u_point_pos",      "u_point_color",   "u_ambient",
-    "u_sky_contrib", "u_sky_energy",   "u_sky_srgb",       "u_sky",           "u_fog_on",
-    "u_fog_color",   "u_fog_depth",    "u_fog_sun_amount", "u_exposure"};
+    "u_model",       "u_view",           "u_proj",          "u_inv_view",      "u_camera_pos",
+    "u_time",        "u_unshaded",       "u_alpha_scissor", "u_mat_fog",       "u_mat_shadows",
+    "u_sun_on",      "u_sun_dir",        "u_sun_color",     "u_shadow_on",     "u_shadow_mat0",
+    "u_shadow_mat1", "u_shadow_range",   "u_shadow_bias",   "u_shadow_offset", "u_shadow_texel",
+    "u_shadow_map",  "u_point_pos",      "u_point_color",   "u_ambient",       "u_sky_contrib",
+    "u_sky_energy",  "u_sky_srgb",       "u_sky",           "u_fog_on",        "u_fog_color",
+    "u_fog_depth",   "u_fog_sun_amount", "u_exposure"};
 
 const char* glsl_type(Shader::UniformType t) {
   using T = Shader::UniformType;
