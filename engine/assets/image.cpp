@@ -127,6 +127,29 @@ bool jpeg_tables_sane(const uint8_t* b, size_t size) {
   return true;
 }
 
+// TGA has no signature: stb reads a file as TGA when its second byte (the colour-map type) is
+// 0 or 1, which no other format it reads has there. Its reader fills a short stream with
+// zeros, so an 18-byte header can claim a 256 MB picture; only complete streams pass.
+bool tga_stream_complete(const uint8_t* b, size_t size) {
+  if (size < 2 || b[1] > 1) return true;  // not a TGA
+  if (size < 18) return false;
+  auto u16 = [&](size_t at) { return static_cast<uint64_t>(b[at] | (b[at + 1] << 8)); };
+  const unsigned type = b[2], bpp = b[16];
+  const uint64_t map_bytes = b[1] ? u16(5) * ((b[7] + 7u) / 8u) : 0;
+  const uint64_t data = 18u + b[0] + map_bytes, pixels = u16(12) * u16(14), px = (bpp + 7u) / 8u;
+  if (px == 0 || data > size) return false;
+  if (type < 8) return size - data >= pixels * px;
+  uint64_t p = data;
+  for (uint64_t done = 0; done < pixels;) {  // each packet takes at least one byte
+    if (p >= size) return false;
+    const uint64_t count = (b[p] & 0x7Fu) + 1u, packet = 1u + ((b[p] & 0x80u) ? px : count * px);
+    if (size - p < packet) return false;
+    p += packet;
+    done += count;
+  }
+  return true;
+}
+
 void append_bytes(void* context, void* data, int size) {
   static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
 }
@@ -144,6 +167,7 @@ std::optional<Image> decode(stbi_uc const* bytes, int size) {
   const bool hdr = stbi_is_hdr_from_memory(bytes, size);
   if (hdr && !hdr_stream_complete(bytes, static_cast<size_t>(size))) return std::nullopt;
   if (!jpeg_tables_sane(bytes, static_cast<size_t>(size))) return std::nullopt;
+  if (!tga_stream_complete(bytes, static_cast<size_t>(size))) return std::nullopt;
   if (!stbi_info_from_memory(bytes, size, &w, &h, &n) || w <= 0 || h <= 0) return std::nullopt;
   const int want = hdr ? 3 : n == 1 ? 1 : n == 3 ? 3 : 4;  // grey+alpha widens to RGBA
   const uint64_t decoded = static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * want * (hdr ? 4 : 1);

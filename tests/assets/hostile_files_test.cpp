@@ -120,6 +120,39 @@ TEST_F(HostileFiles, TruncatedPngAndJpegGiveNothing) {
   testing::internal::GetCapturedStdout();
 }
 
+// A 4x2 true-colour TGA (24 bits, bottom-up), plain or run-length coded: one run of three red
+// pixels, one raw packet of a green and a blue, then a run of three white.
+std::string tga_4x2(bool rle) {
+  std::string b(18, '\0');
+  b[2] = rle ? 10 : 2;
+  b[12] = 4, b[14] = 2, b[16] = 24;
+  const std::string red = {0, 0, char(255)}, green = {0, char(255), 0}, blue = {char(255), 0, 0},
+                    white(3, char(255));
+  if (!rle) return b + red + red + red + green + blue + white + white + white;
+  return b + char(0x82) + red + char(0x01) + green + blue + char(0x82) + white;
+}
+
+// Found by the image fuzzer: an 18-byte run-length TGA header claimed 20294x3154 pixels, and
+// stb filled them with zeros for seconds. Only complete TGA streams decode.
+TEST_F(HostileFiles, ATgaMustHoldEveryPixelItClaims) {
+  for (bool rle : {false, true}) {
+    const std::string whole = tga_4x2(rle);
+    std::optional<Image> img = Image::load(put("ok.tga", whole));
+    ASSERT_TRUE(img) << rle;
+    ASSERT_EQ(img->width(), 4);
+    EXPECT_EQ(img->get_pixel(0, 1), glm::vec4(1, 0, 0, 1)) << rle;  // first stored row is the bottom
+    EXPECT_EQ(img->get_pixel(0, 0), glm::vec4(0, 0, 1, 1)) << rle;
+    EXPECT_EQ(img->get_pixel(3, 0), glm::vec4(1, 1, 1, 1)) << rle;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(Image::load(put("short.tga", whole.substr(0, whole.size() - 1)))) << rle;
+    testing::internal::GetCapturedStdout();
+  }
+  const char claim[] = "\x00\x00\x0a\x09\xdf\xff\x24\xff\x2e\x20\x23\x24\x46\x4f\x52\x0c\x20\x23";
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(Image::load(put("claim.tga", std::string(claim, sizeof claim - 1))));
+  testing::internal::GetCapturedStdout();
+}
+
 // Found by the image fuzzer: a Huffman table of more than 256 codes overruns stb's tables.
 TEST_F(HostileFiles, AJpegHuffmanTableOfTooManyCodesIsRefused) {
   Image img = Image::create(16, 8, Image::Format::RGB8);
