@@ -1,8 +1,9 @@
 #pragma once
 // Where a windowed frame's time goes: events, the tree's step (simulation, physics, scripts),
-// the 3D render's submission, the HUD, and the swap (the rasteriser finishing and the image
-// reaching the screen). With --frame-log a "FRAME parts" line gives each part's median and
-// the frames per second every few seconds.
+// the 3D render's submission, the HUD (with a capture's read-back and the flush), and the
+// swap (waiting for the rasteriser to finish the frame, then the image reaching the screen).
+// With --frame-log a "FRAME parts" line gives each part's median and the frames per second
+// every few seconds.
 #include <array>
 #include <string>
 #include <vector>
