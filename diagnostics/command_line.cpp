@@ -19,6 +19,7 @@ constexpr std::array OPTIONS = std::to_array<Option>({
     {"--help", "print this text and exit"},
     {"--window", "=WxH  window size (default 540x960)"},
     {"--frame-ms", "=N  hold every frame at least N ms"},
+    {"--frame-log", "log where each frame's time goes"},
     {"--nohud", "hide the on-screen controls"},
     {"--oldnorm", "smoothed terrain normals"},
     {"--meshid", "colour meshes by id on frame 41"},

@@ -2,9 +2,11 @@
 #include "world/world.h"
 
 #include "engine/app/app.h"
+#include "engine/assets/image.h"
 #include "engine/core/args.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
+#include "engine/core/paths.h"
 #include "engine/render/nodes.h"
 #include "world/mesh_report.h"
 
@@ -14,6 +16,21 @@ namespace {
 
 constexpr int FPS_FIRST_FRAMES = 5;
 constexpr int FPS_EVERY = 10;
+
+// The set-up's large pictures in the order it loads them, decoded on worker threads while the
+// main thread makes the noises; one missing here decodes on the main thread, one no longer
+// loaded is logged as unused when the set-up ends.
+constexpr const char* SET_UP_PICTURES[] = {
+    "ui/pbr_grass_iso.png", "ui/pbr_grass_n.jpg",   "ui/pbr_sand_c.jpg", "ui/pbr_snow_c.jpg",
+    "ui/pbr_sand_r.jpg",    "ui/pbr_snow_n.jpg",    "ui/pbr_snow_r.jpg", "ui/tex_stone.png",
+    "ui/pbr_bark_c.jpg",    "ui/pbr_bark_n.jpg",    "ui/leaf_card.png",  "ui/pbr_plaster_c.jpg",
+    "ui/pbr_plaster_n.jpg", "ui/pbr_plaster_r.jpg", "ui/glow.png"};
+
+void prefetch_set_up_pictures() {
+  std::vector<std::string> paths;
+  for (const char* p : SET_UP_PICTURES) paths.push_back(eng::asset_path(p));
+  eng::prefetch_images(paths);
+}
 
 }  // namespace
 
@@ -44,6 +61,7 @@ void World::_register_chunk_content() {
 void World::ready() { _set_up(); }
 
 void World::_set_up() {
+  prefetch_set_up_pictures();
   terrain.streamer.old_normals = eng::process_args().has("--oldnorm");
   terrain.field.make_noises();
   terrain.materials.make_materials();
@@ -58,6 +76,7 @@ void World::_set_up() {
   village.build_village();
   start_xz = terrain.field.start_for(HeightField::saved_map());
   eng::log("START_XZ ", start_xz);
+  eng::drop_prefetched_images();
 }
 
 void World::_read_sun() {

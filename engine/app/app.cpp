@@ -1,5 +1,6 @@
 #include "engine/app/app.h"
 
+#include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -67,6 +68,7 @@ void apply_window_arg(WindowConfig& cfg, const std::vector<std::string>& args) {
   static const std::string prefix = "--window=";
   for (const std::string& a : args) {
     apply_frame_ms_arg(cfg, a);
+    if (a == "--frame-log") cfg.log_frame_parts = true;
     if (a.rfind(prefix, 0) != 0) continue;
     std::string_view size = std::string_view(a).substr(prefix.size());
     const size_t x = size.find('x');
@@ -83,6 +85,7 @@ void apply_window_arg(WindowConfig& cfg, const std::vector<std::string>& args) {
 
 bool App::open(const WindowConfig& cfg) {
   min_frame_ms_ = cfg.min_frame_ms;
+  log_frame_parts_ = cfg.log_frame_parts;
   if (!window_.open(cfg)) return false;
   // Headless runs play into SDL's dummy driver unless SDL_AUDIODRIVER names another (disk).
   if (window_.headless()) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
@@ -127,7 +130,10 @@ void App::run_browser_frame() {
 }
 #endif
 
+// The frame drawn last turn is presented after this turn's step: llvmpipe (and a GPU)
+// rasterises it while the main thread runs events, physics and scripts.
 bool App::step_frame() {
+  parts_.begin(now_seconds());
 #ifndef __EMSCRIPTEN__
   if (paused_) SDL_WaitEventTimeout(nullptr, PAUSED_WAIT_MS);
 #endif
@@ -136,16 +142,24 @@ bool App::step_frame() {
   if (tree_->quit_requested()) return false;
   pace_frame(last_frame_);
   double now = now_seconds();
+  parts_.mark(FramePart::Events, now);
   double dt = std::min(now - last_frame_, MAX_FRAME_DT);
   last_frame_ = now;
   tree_->step(paused_ ? 0.0 : dt);
   audio_.pump(mixer(), std::clamp(2.5 * dt, AUDIO_LEAD_MIN_S, AUDIO_LEAD_MAX_S));
+  parts_.mark(FramePart::Step, now_seconds());
+  present_frame();
   if (tree_->quit_requested()) return false;
   draw_frame();
   count_frame(now_seconds());
-  if (frames_drawn_ == 1) log("FIRST_FRAME ms=", fixed(seconds_since_process_start() * 1000.0, 1));
   tree_->notify_frame_drawn();
+  report_frame_parts(now_seconds());
   return true;
+}
+
+void App::report_frame_parts(double now) {
+  parts_.mark(FramePart::Step, now);  // the waiters resumed after the frame are the tree's work
+  if (log_frame_parts_ && parts_.report_due(now)) log("FRAME parts ", parts_.take_report());
 }
 
 void App::pump_events() {
@@ -224,6 +238,7 @@ void App::draw_frame() {
   FrameProfiler& prof = frame_profiler();
   prof.begin_frame();
   renderer_.render(*tree_, w, h);
+  parts_.mark(FramePart::Render, now_seconds());
   prof.begin_pass(Pass::Hud);
   ui_draw_calls_ = draw_ui(*tree_, w, h);
   prof.end_pass();
@@ -231,9 +246,19 @@ void App::draw_frame() {
     capture_requested_ = false;
     captured_ = renderer_.read_frame();
   }
-  window_.swap();
+  glFlush();  // the rasteriser starts on the frame now, not when it is presented
   prof.end_frame();
+  parts_.mark(FramePart::Hud, now_seconds());
   ++frames_drawn_;
+  frame_pending_ = true;
+}
+
+void App::present_frame() {
+  if (!frame_pending_) return;
+  frame_pending_ = false;
+  window_.swap();
+  parts_.mark(FramePart::Swap, now_seconds());
+  if (++frames_presented_ == 1) log("FIRST_FRAME ms=", fixed(seconds_since_process_start() * 1000.0, 1));
 }
 
 void App::pace_frame(double frame_start) const {

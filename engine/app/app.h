@@ -1,10 +1,12 @@
 #pragma once
 // The program's frame loop on one thread: events, physics ticks, process, scripted
-// tasks and deferred calls (SceneTree::step), 3D render, UI, present, frame read-back.
+// tasks and deferred calls (SceneTree::step), present of the frame drawn the turn before,
+// 3D render, UI, frame read-back.
 // While the window is minimised or has lost focus the game is paused: frames step with no
 // time, so physics and timers hold, and every held pointer, key and stick is let go.
 #include <memory>
 
+#include "engine/app/frame_parts.h"
 #include "engine/app/sdl_input.h"
 #include "engine/app/window.h"
 #include "engine/assets/image.h"
@@ -64,9 +66,12 @@ class App {
   void deliver(std::vector<InputEvent> events);
   void set_paused(bool paused, const char* reason);
   void close_window();
+  // Draws the frame and starts its rasterising; present_frame shows it on the next turn.
   void draw_frame();
+  void present_frame();
   void count_frame(double now);
   void pace_frame(double frame_start) const;
+  void report_frame_parts(double now);
 
   Window window_;
   SdlInput input_;
@@ -75,6 +80,8 @@ class App {
   bool minimised_ = false;
   bool focus_lost_ = false;
   int min_frame_ms_ = 0;
+  bool log_frame_parts_ = false;
+  FrameParts parts_;
   Renderer renderer_;
   std::unique_ptr<SceneTree> tree_;
   double last_frame_ = 0.0;
@@ -82,12 +89,14 @@ class App {
   double fps_window_start_ = 0.0;
   int fps_window_frames_ = 0;
   uint64_t frames_drawn_ = 0;
+  uint64_t frames_presented_ = 0;
+  bool frame_pending_ = false;
   int ui_draw_calls_ = 0;
   bool capture_requested_ = false;
   Image captured_;
 };
 
-// Parses "--window=WxH" and "--frame-ms=N" into cfg; a malformed value is logged and ignored.
+// Parses "--window=WxH", "--frame-ms=N" and "--frame-log" into cfg; a malformed value is logged and ignored.
 void apply_window_arg(WindowConfig& cfg, const std::vector<std::string>& args);
 
 }  // namespace eng

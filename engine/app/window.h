@@ -15,6 +15,8 @@ struct WindowConfig {
   bool resizable = true;
   // Each frame lasts at least this long (--frame-ms=N), to play as a slow machine would.
   int min_frame_ms = 0;
+  // A "FRAME parts" line every few seconds (--frame-log).
+  bool log_frame_parts = false;
 };
 
 class Window {

@@ -1,13 +1,19 @@
 #include "engine/assets/image.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <tuple>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <sched.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
 #include <sys/stat.h>
@@ -244,13 +250,108 @@ void Image::fill(const glm::vec4& c) {
   for (size_t off = ps; off < bytes_.size(); off += ps) std::memcpy(bytes_.data() + off, bytes_.data(), ps);
 }
 
-std::optional<Image> Image::load(const std::string& path) {
+namespace {
+
+std::optional<Image> read_picture(const std::string& path) {
   FileRead file = read_regular_file(path, MAX_FILE_BYTES);
   std::optional<Image> img;
   if (file.ok())
-    img = load_from_memory(reinterpret_cast<const uint8_t*>(file.bytes.data()), file.bytes.size());
+    img = Image::load_from_memory(reinterpret_cast<const uint8_t*>(file.bytes.data()), file.bytes.size());
   if (!img) log("IMAGE noload ", path, file.ok() ? "" : " ", file.why);
   return img;
+}
+
+int usable_cores() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Pictures decoded by workers, each handed over once; the destructor waits for the workers.
+class PictureBatch {
+ public:
+  explicit PictureBatch(std::vector<std::string> paths)
+      : paths_(std::move(paths)), pictures_(paths_.size()), taken_(paths_.size(), false) {
+    for (auto& p : pictures_) futures_.push_back(p.get_future());
+    const int workers = std::min<int>(usable_cores(), static_cast<int>(paths_.size()));
+    for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { decode_all(); });
+  }
+  ~PictureBatch() {
+    for (std::thread& t : workers_) t.join();
+  }
+  PictureBatch(const PictureBatch&) = delete;
+  PictureBatch& operator=(const PictureBatch&) = delete;
+
+  // The picture of path when the batch holds it untaken (waiting for its decode).
+  std::optional<std::optional<Image>> take(const std::string& path) {
+    std::unique_lock lock(mutex_);
+    for (size_t i = 0; i < paths_.size(); ++i)
+      if (!taken_[i] && paths_[i] == path) {
+        taken_[i] = true;
+        lock.unlock();
+        return futures_[i].get();
+      }
+    return std::nullopt;
+  }
+  std::vector<std::string> untaken() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out;
+    for (size_t i = 0; i < paths_.size(); ++i)
+      if (!taken_[i]) out.push_back(paths_[i]);
+    return out;
+  }
+
+ private:
+  void decode_all() {
+    for (size_t i = next_++; i < paths_.size(); i = next_++) pictures_[i].set_value(read_picture(paths_[i]));
+  }
+
+  const std::vector<std::string> paths_;
+  std::vector<std::promise<std::optional<Image>>> pictures_;
+  std::vector<std::future<std::optional<Image>>> futures_;
+  std::vector<bool> taken_;
+  std::atomic<size_t> next_{0};
+  mutable std::mutex mutex_;
+  std::vector<std::thread> workers_;  // last: they start once everything above exists
+};
+
+std::mutex g_batch_mutex;
+std::shared_ptr<PictureBatch> g_batch;
+
+std::shared_ptr<PictureBatch> current_batch() {
+  std::lock_guard lock(g_batch_mutex);
+  return g_batch;
+}
+
+}  // namespace
+
+std::optional<Image> Image::load(const std::string& path) {
+  if (std::shared_ptr<PictureBatch> batch = current_batch())
+    if (std::optional<std::optional<Image>> got = batch->take(path)) return std::move(*got);
+  return read_picture(path);
+}
+
+// The page has one thread: there each picture decodes when it is loaded.
+void prefetch_images([[maybe_unused]] const std::vector<std::string>& paths) {
+  drop_prefetched_images();
+#ifndef __EMSCRIPTEN__
+  if (paths.empty()) return;
+  auto batch = std::make_shared<PictureBatch>(paths);
+  std::lock_guard lock(g_batch_mutex);
+  g_batch = std::move(batch);
+#endif
+}
+
+int drop_prefetched_images() {
+  std::shared_ptr<PictureBatch> batch;
+  {
+    std::lock_guard lock(g_batch_mutex);
+    batch = std::move(g_batch);
+  }
+  if (!batch) return 0;
+  const std::vector<std::string> unused = batch->untaken();
+  for (const std::string& path : unused) log("IMAGE prefetch_unused ", path);
+  return static_cast<int>(unused.size());
 }
 
 std::optional<Image> Image::load_from_memory(const uint8_t* bytes, size_t size) {

@@ -38,6 +38,7 @@ class Image {
   size_t byte_size() const { return bytes_.size(); }
 
   // PNG, JPEG, HDR (HDR loads as RGBF). Logs "IMAGE noload <path>" and returns nullopt on failure.
+  // A picture prefetched (prefetch_images) is taken from there, waiting for its decode.
   static std::optional<Image> load(const std::string& path);
   // Decodes an encoded file held in memory; nullopt when it is not a readable image.
   static std::optional<Image> load_from_memory(const uint8_t* bytes, size_t size);
@@ -61,6 +62,14 @@ class Image {
   Format format_ = Format::RGBA8;
   std::vector<uint8_t> bytes_;
 };
+
+// Decodes the pictures at paths on worker threads (as many as the cores the process may use)
+// so that their later Image::load calls take them instead of decoding on the caller's
+// thread. Each picture is handed over once. A new call first drops the pictures of the last.
+void prefetch_images(const std::vector<std::string>& paths);
+// Drops the prefetched pictures nobody loaded ("IMAGE prefetch_unused <path>" each) and ends
+// the workers; returns how many were dropped.
+int drop_prefetched_images();
 
 // A picture's mean colour kept in a small text file beside it ("<picture>.avg": three reals
 // 0..1, sampled_mean every MEAN_COLOUR_STRIDE pixels), so readers need not decode the picture.
