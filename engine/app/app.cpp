@@ -150,6 +150,7 @@ bool App::step_frame() {
   parts_.mark(FramePart::Step, now_seconds());
   present_frame();
   if (tree_->quit_requested()) return false;
+  if (tree_->scene_unstepped()) return true;  // the last frame stays up until the new scene has run
   draw_frame();
   count_frame(now_seconds());
   tree_->notify_frame_drawn();

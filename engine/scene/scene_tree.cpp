@@ -70,6 +70,7 @@ int SceneTree::step(double frame_dt) {
   run_deferred();
   flush_frees();
 
+  scene_unstepped_ = static_cast<bool>(pending_scene_);
   if (pending_scene_) {
     std::unique_ptr<Node> next = std::move(pending_scene_);
     if (current_scene_) root_->remove_child(current_scene_);  // old scene freed here

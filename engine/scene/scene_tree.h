@@ -30,6 +30,9 @@ class SceneTree {
   // wait), process in tree order, scripted tasks, deferred calls, queued frees, a pending
   // scene change. Returns the physics ticks run.
   int step(double frame_dt);
+  // True after a step that swapped in a new scene: nothing of it has run yet, so it is not
+  // drawn until the next step has placed its cameras and bodies.
+  bool scene_unstepped() const { return scene_unstepped_; }
   // Runs exactly one physics tick (used by step and by tests).
   void physics_tick();
 
@@ -73,6 +76,7 @@ class SceneTree {
   std::unique_ptr<Node> root_;
   Node* current_scene_ = nullptr;
   std::unique_ptr<Node> pending_scene_;
+  bool scene_unstepped_ = false;
   std::vector<std::function<void()>> deferred_;
   std::vector<Handle<Node>> free_queue_;
   std::unique_ptr<TaskRunner> tasks_ = std::make_unique<TaskRunner>();

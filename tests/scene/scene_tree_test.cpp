@@ -94,9 +94,13 @@ TEST(SceneTree, ChangeSceneIsDeferredAndFreesTheOldScene) {
   eng::Handle<Node> first = tree.current_scene()->handle();
   tree.change_scene(std::make_unique<Probe>("second", &j));
   EXPECT_EQ(tree.current_scene()->name(), "first");
+  EXPECT_FALSE(tree.scene_unstepped());
   tree.step(0.0);
   EXPECT_EQ(first.get(), nullptr);
   EXPECT_EQ(tree.current_scene()->name(), "second");
+  EXPECT_TRUE(tree.scene_unstepped()) << "nothing of the second scene has run";
+  tree.step(0.0);
+  EXPECT_FALSE(tree.scene_unstepped());
 }
 
 TEST(SceneTree, DeferredCallsRunAfterProcessIncludingOnesTheyQueue) {

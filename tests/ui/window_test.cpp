@@ -82,6 +82,26 @@ TEST_F(WindowApp, FocusLossPausesHoldsTimeAndReleasesWhatWasHeld) {
   EXPECT_FALSE(app.paused());
 }
 
+// A scene swapped in is first drawn after its first step: a frame drawn in between would show
+// it before any of it ran, its camera and bodies not yet placed.
+TEST_F(WindowApp, ANewSceneIsDrawnOnlyAfterItsFirstStep) {
+  auto first = std::make_unique<Watcher>();
+  uint64_t drawn_at_change = 0, drawn_at_first_step = 0;
+  first->on_frame = [&](int frame) {
+    if (frame != 2) return;
+    drawn_at_change = app.frames_drawn();
+    auto next = std::make_unique<Watcher>();
+    next->quit_after = 3;
+    next->on_frame = [&](int f) {
+      if (f == 1) drawn_at_first_step = app.frames_drawn();
+    };
+    app.tree().change_scene(std::move(next));
+  };
+  EXPECT_EQ(app.run(std::move(first)), 7);
+  EXPECT_EQ(drawn_at_change, 1u);
+  EXPECT_EQ(drawn_at_first_step, drawn_at_change);
+}
+
 TEST_F(WindowApp, MinimisedStaysPausedUntilRestoredAndFocused) {
   app.handle_event(window_event(SDL_WINDOWEVENT_MINIMIZED));
   EXPECT_TRUE(app.paused());
