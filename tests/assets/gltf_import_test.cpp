@@ -1,6 +1,7 @@
 // glTF import on small hand-written files (skins, clips, damaged data), pose evaluation,
 // clip sampling, CPU skinning, and pictures of the default body at rest and mid-stride.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -44,8 +45,12 @@ std::string write_glb(const std::string& name, std::string json, std::vector<uin
     f += std::string("BIN\0", 4);
     f.append(reinterpret_cast<const char*>(bin.data()), bin.size());
   }
+  // Tests run as parallel processes and two of them write the same file: each writes its own
+  // temporary and renames it into place, so no reader ever sees half a file.
   fs::path p = scratch(name);
-  std::ofstream(p, std::ios::binary) << f;
+  fs::path tmp = p.string() + "." + std::to_string(::getpid()) + ".tmp";
+  std::ofstream(tmp, std::ios::binary) << f;
+  fs::rename(tmp, p);
   return p.string();
 }
 

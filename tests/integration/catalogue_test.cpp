@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Catalogue, SwimShotSwimsAndLogsItsEnd) {
   auto dir = jztest::scratch_dir("swimshot");
-  jztest::GameRun run = jztest::run_game("--swimshot", dir, 300);
+  jztest::GameRun run = jztest::run_game("--swimshot", dir, 300, jztest::SMALL_WINDOW);
   EXPECT_EQ(run.exit_code, 0) << run.out;
   const std::string line = one(run, "SWIM_SHOT swimming=");
   EXPECT_NE(line.find("swimming=True"), std::string::npos) << line;
@@ -132,7 +132,7 @@ TEST(Catalogue, CineWalksForItsDurationWithTwoCaptures) {
 
 TEST(Catalogue, IslandSurveyClosesEveryCoastRay) {
   auto dir = jztest::scratch_dir("island");
-  jztest::GameRun run = jztest::run_game("--island --nohud", dir, 200);
+  jztest::GameRun run = jztest::run_game("--island --nohud", dir, 200, jztest::SMALL_WINDOW);
   EXPECT_EQ(run.exit_code, 0) << run.out;
   const std::string grid = one(run, "ISLAND grid_pts=");
   EXPECT_EQ(field(grid, "ISLAND grid_pts"), 1681.0) << grid;
@@ -149,7 +149,7 @@ TEST(Catalogue, IslandSurveyClosesEveryCoastRay) {
 
 TEST(Catalogue, BiomeCheckPrintsPointsRingsAndTileSpots) {
   auto dir = jztest::scratch_dir("biomecheck");
-  jztest::GameRun run = jztest::run_game("--biomecheck --nohud", dir, 200);
+  jztest::GameRun run = jztest::run_game("--biomecheck --nohud", dir, 200, jztest::SMALL_WINDOW);
   EXPECT_EQ(run.exit_code, 0) << run.out;
   auto points = run.with_prefix("BIOME ");
   ASSERT_EQ(points.size(), 5u) << run.out;
@@ -172,7 +172,7 @@ TEST(Catalogue, BiomeCheckPrintsPointsRingsAndTileSpots) {
 
 TEST(Catalogue, NormalsOnAHealthyWorldPrintZeroTotals) {
   auto dir = jztest::scratch_dir("normals");
-  jztest::GameRun run = jztest::run_game("--normals --nohud", dir, 200);
+  jztest::GameRun run = jztest::run_game("--normals --nohud", dir, 200, jztest::SMALL_WINDOW);
   EXPECT_EQ(run.exit_code, 0) << run.out;
   EXPECT_EQ(one(run, "HFIELD tested=").rfind("HFIELD tested=203401 nonfinite=0 first=none", 0), 0u)
       << run.out;
@@ -213,7 +213,7 @@ TEST(Catalogue, VerifyTakesItsViewsGoesBackToTheLobbyAndEnds) {
 
 TEST(Catalogue, ChopFellsTheNearestTreeByDirectChops) {
   auto dir = jztest::scratch_dir("chop");
-  jztest::GameRun run = jztest::run_game("--chop --nohud", dir, 300);
+  jztest::GameRun run = jztest::run_game("--chop --nohud", dir, 300, jztest::SMALL_WINDOW);
   ASSERT_TRUE(run.has_line("CHOP_DONE")) << run.out;
   EXPECT_LE(field(one(run, "CHOP direct_from dist="), "CHOP direct_from dist"), 2.2);
   auto direct = run.with_prefix("CHOP direct ");
@@ -225,7 +225,7 @@ TEST(Catalogue, ChopFellsTheNearestTreeByDirectChops) {
 
 TEST(Catalogue, ShortSoakRunsItsStepsWithoutSinking) {
   auto dir = jztest::scratch_dir("soak");
-  jztest::GameRun run = jztest::run_game("--soak dur=90 --nohud", dir, 400);
+  jztest::GameRun run = jztest::run_game("--soak dur=90 --nohud", dir, 400, jztest::SMALL_WINDOW);
   EXPECT_EQ(run.exit_code, 0) << run.out;
   one(run, "SOAK_START pos=");
   one(run, "SOAK shop_open mem=");
@@ -243,7 +243,8 @@ TEST(Catalogue, ShortSoakRunsItsStepsWithoutSinking) {
 
 TEST(Catalogue, CoastBiomeSoakSwims) {
   auto dir = jztest::scratch_dir("biomesoak_coast");
-  jztest::GameRun run = jztest::run_game("--biomesoak biome=coast dur=45 --nohud", dir, 300);
+  jztest::GameRun run =
+      jztest::run_game("--biomesoak biome=coast dur=45 --nohud", dir, 300, jztest::SMALL_WINDOW);
   EXPECT_EQ(run.exit_code, 0) << run.out;
   const std::string start = one(run, "BIOME_SOAK_START mode=coast");
   EXPECT_EQ(start.find("ocean=none"), std::string::npos) << start;
@@ -258,8 +259,8 @@ TEST(Catalogue, CoastBiomeSoakSwims) {
 
 TEST(Catalogue, BiomeSoakTakesTheLastOptionGiven) {
   auto dir = jztest::scratch_dir("biomesoak_last");
-  jztest::GameRun run =
-      jztest::run_game("--biomesoak biome=snow dur=600 biome=desert dur=3 --nohud", dir, 200);
+  jztest::GameRun run = jztest::run_game("--biomesoak biome=snow dur=600 biome=desert dur=3 --nohud", dir,
+                                         200, jztest::SMALL_WINDOW);
   EXPECT_EQ(run.exit_code, 0) << run.out;
   one(run, "BIOME_SOAK_START mode=desert");
   EXPECT_TRUE(has(log_lines(dir), "BIOME_SOAK_DONE desert"));

@@ -13,6 +13,7 @@ struct ModeCase {
   bool in_log;  // the end line goes to clip_out.txt instead of standard output
   int shots;    // captures the mode takes
   void (*check)(const jztest::GameRun&) = nullptr;  // what else the run must show
+  const char* window = jztest::TEST_WINDOW;
 };
 
 // The chop-shot mode fells a tree and collects its wood.
@@ -29,7 +30,7 @@ TEST_P(Modes, RunToTheirEndLine) {
   std::string name = std::string(c.args).substr(2);
   name = name.substr(0, name.find(' '));
   auto dir = jztest::scratch_dir("mode_" + name);
-  jztest::GameRun run = jztest::run_game(c.args, dir, 400);
+  jztest::GameRun run = jztest::run_game(c.args, dir, 400, c.window);
   EXPECT_EQ(run.exit_code, 0) << run.out;
   std::vector<std::string> log;
   std::ifstream in(dir / "clip_out.txt");
@@ -47,18 +48,18 @@ TEST_P(Modes, RunToTheirEndLine) {
   if (c.check) c.check(run);
 }
 
-INSTANTIATE_TEST_SUITE_P(Checks, Modes,
-                         ::testing::Values(ModeCase{"--press1", "PRESS1_DONE", false, 0},
-                                           ModeCase{"--dbl", "DBL_DONE", false, 0},
-                                           ModeCase{"--audit", "AUDIT_DONE", false, 2},
-                                           ModeCase{"--buttons", "BUTTONS_DONE", false, 0},
-                                           ModeCase{"--collide", "COLLIDE_DONE", false, 0},
-                                           ModeCase{"--chopshot", "CHOPSHOT_DONE", false, 3, &collects_wood},
-                                           ModeCase{"--shoptest", "SHOPTEST_DONE", true, 6}),
-                         [](const ::testing::TestParamInfo<ModeCase>& i) {
-                           std::string n = std::string(i.param.args).substr(2);
-                           return n.substr(0, n.find(' '));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Checks, Modes,
+    ::testing::Values(ModeCase{"--press1", "PRESS1_DONE", false, 0}, ModeCase{"--dbl", "DBL_DONE", false, 0},
+                      ModeCase{"--audit", "AUDIT_DONE", false, 2},
+                      ModeCase{"--buttons", "BUTTONS_DONE", false, 0},
+                      ModeCase{"--collide", "COLLIDE_DONE", false, 0, nullptr, jztest::SMALL_WINDOW},
+                      ModeCase{"--chopshot", "CHOPSHOT_DONE", false, 3, &collects_wood},
+                      ModeCase{"--shoptest", "SHOPTEST_DONE", true, 6}),
+    [](const ::testing::TestParamInfo<ModeCase>& i) {
+      std::string n = std::string(i.param.args).substr(2);
+      return n.substr(0, n.find(' '));
+    });
 
 // The saved state survives a save run followed by a load run.
 TEST(Modes, PersistRoundTrip) {
@@ -78,7 +79,7 @@ namespace {
 // The stress run wanders for 45 s of steps on the ground, never falling through it.
 TEST(Modes, StressRunsWithoutSinking) {
   auto dir = jztest::scratch_dir("stress");
-  jztest::GameRun run = jztest::run_game("--stress --nohud", dir, 600);
+  jztest::GameRun run = jztest::run_game("--stress --nohud", dir, 600, jztest::SMALL_WINDOW);
   ASSERT_EQ(run.with_prefix("STRESS_DONE worst_mem=").size(), 1u) << run.out;
   EXPECT_EQ(run.exit_code, 0);
   auto lines = run.with_prefix("STRESS t=");
@@ -100,7 +101,7 @@ TEST(Modes, PerfWritesItsFile) {
     std::ofstream old(dir / "perf_out.txt");
     old << "stale\n";
   }
-  jztest::GameRun run = jztest::run_game("--perf", dir, 600);
+  jztest::GameRun run = jztest::run_game("--perf", dir, 600, jztest::SMALL_WINDOW);
   ASSERT_TRUE(run.has_line("PERF_DONE")) << run.out;
   EXPECT_FALSE(run.with_prefix("PERF omni_count=").empty()) << run.out;
   std::ifstream in(dir / "perf_out.txt");

@@ -15,7 +15,7 @@ std::vector<std::string> file_lines(const std::filesystem::path& p) {
 
 TEST(PlayerModes, ShortSinkTestLogsEveryPhaseAndPasses) {
   auto dir = jztest::scratch_dir("cliptest");
-  jztest::GameRun run = jztest::run_game("--cliptest --clip2 --nohud", dir, 300);
+  jztest::GameRun run = jztest::run_game("--cliptest --clip2 --nohud", dir, 300, jztest::SMALL_WINDOW);
   EXPECT_EQ(run.exit_code, 0) << run.out;
   std::vector<std::string> log = file_lines(dir / "clip_out.txt");
   std::vector<std::string> phases;
@@ -31,7 +31,7 @@ TEST(PlayerModes, ShortSinkTestLogsEveryPhaseAndPasses) {
 
 TEST(PlayerModes, JumpRisesFallsAndLands) {
   auto dir = jztest::scratch_dir("jump");
-  jztest::GameRun run = jztest::run_game("--jump --nohud", dir, 180);
+  jztest::GameRun run = jztest::run_game("--jump --nohud", dir, 180, jztest::SMALL_WINDOW);
   ASSERT_TRUE(run.has_line("JUMP_DONE")) << run.out;
   auto j = run.with_prefix("J ");
   ASSERT_EQ(j.size(), 6u) << run.out;

@@ -31,7 +31,7 @@ TEST(Startup, WithoutFlagsTheProgramWaitsOnTheLobby) {
 // The press capture taps the lobby's start button; the game then runs without a harness.
 TEST(Startup, AfterStartTheGameRunsWithoutAHarness) {
   auto dir = scratch_dir("startup_started");
-  jztest::GameRun run = run_game("--lobbypress", dir, 60);
+  jztest::GameRun run = run_game("--lobbypress", dir, 60, jztest::SMALL_WINDOW);
   expect_stages_in_order(run, "False");
   EXPECT_EQ(run.with_prefix("SKY_GRADIENT 512x256").size(), 1u);
   EXPECT_TRUE(run.with_prefix("MODE").empty());
@@ -41,7 +41,7 @@ TEST(Startup, AfterStartTheGameRunsWithoutAHarness) {
 
 TEST(Startup, NohudHidesTheHudInAnOrdinaryGame) {
   auto dir = scratch_dir("startup_nohud");
-  jztest::GameRun run = run_game("--nohud --lobbypress", dir, 60);
+  jztest::GameRun run = run_game("--nohud --lobbypress", dir, 60, jztest::SMALL_WINDOW);
   expect_stages_in_order(run, "False");
   EXPECT_TRUE(run.has_line("NOHUD hud hidden")) << run.out;
 }
@@ -69,7 +69,7 @@ TEST(Startup, ADamagedSaveFileStillStartsTheGame) {
     std::ofstream f(dir / "data" / "jazira" / "save.cfg");
     f << "[player]\nskin=3\nthis line is not a key\n\x01\x02 garbage";
   }
-  jztest::GameRun run = jztest::run_game("--nohud --lobbypress", dir, 60);
+  jztest::GameRun run = jztest::run_game("--nohud --lobbypress", dir, 60, jztest::SMALL_WINDOW);
   EXPECT_EQ(run.exit_code, 0) << "the game should start and keep running\n" << run.out;
   EXPECT_TRUE(run.has_line("LOBBYPRESS scene_after=Main")) << run.out;
   EXPECT_TRUE(run.has_line("START_XZ (0.00, 0.00)")) << run.out;

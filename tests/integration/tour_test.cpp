@@ -11,7 +11,7 @@ namespace {
 // what the axe felled), the stone, the money after the twelve purchases, and every weapon.
 TEST(Tour, TakesEveryCaptureAndSavesTheResourcesOfItsEnd) {
   auto dir = jztest::scratch_dir("tour");
-  jztest::GameRun run = jztest::run_game("--shots", dir, 850);
+  jztest::GameRun run = jztest::run_game("--shots", dir, 850, jztest::SMALL_WINDOW);
   ASSERT_TRUE(run.has_line("SHOTS_DONE")) << run.out;
   EXPECT_EQ(run.exit_code, 0);
   const std::vector<std::string> order = {

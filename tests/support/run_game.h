@@ -51,13 +51,20 @@ inline int scaled_seconds(int seconds) {
   return scale > 0.0 ? static_cast<int>(std::ceil(seconds * scale)) : seconds;
 }
 
+// The window of the game runs: a small phone held upright.
+inline constexpr const char* TEST_WINDOW = "270x480";
+// A quarter of its pixels, for runs whose checks read no pixel: llvmpipe draws their frames in
+// about half the time, and what they walk, stream, take and log does not depend on the window.
+inline constexpr const char* SMALL_WINDOW = "136x240";
+
 // Runs the game with no display, its workspace and user data in dir, for at most seconds
-// (scaled); a run the limit stopped has exit code 124.
-inline GameRun run_game(const std::string& args, const std::filesystem::path& dir, int seconds) {
+// (scaled), in a window of the given size; a run the limit stopped has exit code 124.
+inline GameRun run_game(const std::string& args, const std::filesystem::path& dir, int seconds,
+                        const char* window = TEST_WINDOW) {
   std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY JAZIRA_WORKSPACE='" + dir.string() +
                     "' XDG_DATA_HOME='" + (dir / "data").string() + "' timeout -s TERM " +
-                    std::to_string(scaled_seconds(seconds)) + " '" + JAZIRA_BIN + "' --window=270x480 " +
-                    args + " 2>&1";
+                    std::to_string(scaled_seconds(seconds)) + " '" + JAZIRA_BIN + "' --window=" + window +
+                    " " + args + " 2>&1";
   GameRun run;
   FILE* f = popen(cmd.c_str(), "r");
   if (!f) return run;
