@@ -465,7 +465,7 @@ eng::Task<> run_nfshot(Shots& s) {
   s.end();
 }
 
-// A view up a snow slope; logs its end and ends the program.
+// A view up a snow slope; logs its end and lets the game run on.
 eng::Task<> run_snowshot(Shots& s) {
   const Cast cast = co_await s.open("SNOWSHOT", STUDY_NEEDS);
   if (!cast) co_return;
@@ -473,7 +473,6 @@ eng::Task<> run_snowshot(Shots& s) {
   const FrameFigures f = frame_figures(s.last_shot());
   print_figures("SNOWSHOT", {{"white_pct", 100.0 * f.white}, {"luma", f.luma}});
   s.lg("SNOWSHOT_DONE");
-  s.end();
 }
 
 namespace {

@@ -15,6 +15,7 @@ struct StudyCase {
   const char* end_line;  // printed, or only logged when logged_only
   const char* figure_tag;
   bool logged_only = false;
+  bool keeps_running = false;                       // the game runs on after its logged end line
   const char* also_logged = nullptr;                // a line the mode writes to clip_out.txt too
   void (*check)(const jztest::GameRun&) = nullptr;  // what the figures must show
 };
@@ -56,7 +57,9 @@ class Studies : public ::testing::TestWithParam<StudyCase> {};
 TEST_P(Studies, ReachTheirEndLineWithFiguresAndCaptures) {
   const StudyCase& c = GetParam();
   auto dir = jztest::scratch_dir("study_" + case_name(c));
-  jztest::GameRun run = jztest::run_game(std::string(c.flags) + " --nohud", dir, 300);
+  const std::string args = std::string(c.flags) + " --nohud";
+  jztest::GameRun run = c.keeps_running ? jztest::run_game_until_logged(args, dir, 300, c.end_line)
+                                        : jztest::run_game(args, dir, 300);
   std::vector<std::string> log;
   std::ifstream in(dir / "clip_out.txt");
   for (std::string l; std::getline(in, l);) log.push_back(l);
@@ -65,7 +68,10 @@ TEST_P(Studies, ReachTheirEndLineWithFiguresAndCaptures) {
   } else {
     EXPECT_NE(run.out.find(std::string("\n") + c.end_line), std::string::npos) << run.out;
   }
-  EXPECT_EQ(run.exit_code, 0) << run.out;
+  if (c.keeps_running)
+    EXPECT_EQ(run.exit_code, 124) << "the game runs on after its end line";
+  else
+    EXPECT_EQ(run.exit_code, 0) << run.out;
   const std::vector<std::string> figures = run.with_prefix(std::string(c.figure_tag) + " ");
   ASSERT_FALSE(figures.empty()) << "no figure line " << c.figure_tag << "\n" << run.out;
   for (const std::string& l : figures) {
@@ -98,25 +104,26 @@ INSTANTIATE_TEST_SUITE_P(
         StudyCase{"--fade", "FADE_DONE", "FADE"}, StudyCase{"--diag", "DIAG_DONE", "DIAG"},
         StudyCase{"--flat", "FLAT_DONE", "FLAT"}, StudyCase{"--ground", "GROUND_DONE", "GROUND"},
         StudyCase{"--edge", "EDGE_DONE", "EDGE"}, StudyCase{"--seams", "SEAMS_DONE", "SEAMS"},
-        StudyCase{"--seamsweep", "SEAMSWEEP_DONE", "SEAMSWEEP", false, "SEAMSWEEP_DONE"},
-        StudyCase{"--nfshot", "NF_DONE", "NFSHOT", false, "NFSHOT_DONE"},
-        StudyCase{"--snowshot", "SNOWSHOT_DONE", "SNOWSHOT", true}, StudyCase{"--rbaudit", "RB_DONE", "RB"},
-        StudyCase{"--dash", "DASH_DONE", "DASH"}, StudyCase{"--dash2", "DASH2_DONE", "DASH2"},
-        StudyCase{"--dash3", "DASH3_DONE", "DASH3"}, StudyCase{"--dash4", "DASH4_DONE", "DASH4"},
-        StudyCase{"--dash5", "DASH5_DONE", "DASH5"}, StudyCase{"--wedge", "WEDGE_DONE", "WEDGE"},
-        StudyCase{"--wedge2", "WEDGE2_DONE", "WEDGE2"}, StudyCase{"--trees", "TREES_DONE", "TREES"},
-        StudyCase{"--treeab", "TREEAB_DONE", "TREEAB"},
+        StudyCase{"--seamsweep", "SEAMSWEEP_DONE", "SEAMSWEEP", false, false, "SEAMSWEEP_DONE"},
+        StudyCase{"--nfshot", "NF_DONE", "NFSHOT", false, false, "NFSHOT_DONE"},
+        StudyCase{"--snowshot", "SNOWSHOT_DONE", "SNOWSHOT", true, true},
+        StudyCase{"--rbaudit", "RB_DONE", "RB"}, StudyCase{"--dash", "DASH_DONE", "DASH"},
+        StudyCase{"--dash2", "DASH2_DONE", "DASH2"}, StudyCase{"--dash3", "DASH3_DONE", "DASH3"},
+        StudyCase{"--dash4", "DASH4_DONE", "DASH4"}, StudyCase{"--dash5", "DASH5_DONE", "DASH5"},
+        StudyCase{"--wedge", "WEDGE_DONE", "WEDGE"}, StudyCase{"--wedge2", "WEDGE2_DONE", "WEDGE2"},
+        StudyCase{"--trees", "TREES_DONE", "TREES"}, StudyCase{"--treeab", "TREEAB_DONE", "TREEAB"},
         StudyCase{"--treeframe", "TREEFRAME_DONE", "TREEFRAME"}),
     [](const auto& info) { return case_name(info.param); });
 
-INSTANTIATE_TEST_SUITE_P(
-    ShadowAndLight, Studies,
-    ::testing::Values(StudyCase{"--decaltest", "DECALTEST_DONE", "DECALTEST"},
-                      StudyCase{"--tshadow", "TSHADOW_DONE", "TSHADOW"},
-                      StudyCase{"--charshadow", "CS_DONE", "CS"}, StudyCase{"--shadowab", "SA_DONE", "SA"},
-                      StudyCase{"--shadowab --hudfont", "HUDTEXT_DONE", "HUDTEXT"},
-                      StudyCase{"--fogdbg", "FOGDBG_DONE", "FOGDBG", false, nullptr, &fog_follows_formula},
-                      StudyCase{"--overview", "OV_DONE", "OV"}),
-    [](const auto& info) { return case_name(info.param); });
+INSTANTIATE_TEST_SUITE_P(ShadowAndLight, Studies,
+                         ::testing::Values(StudyCase{"--decaltest", "DECALTEST_DONE", "DECALTEST"},
+                                           StudyCase{"--tshadow", "TSHADOW_DONE", "TSHADOW"},
+                                           StudyCase{"--charshadow", "CS_DONE", "CS"},
+                                           StudyCase{"--shadowab", "SA_DONE", "SA"},
+                                           StudyCase{"--shadowab --hudfont", "HUDTEXT_DONE", "HUDTEXT"},
+                                           StudyCase{"--fogdbg", "FOGDBG_DONE", "FOGDBG", false, false,
+                                                     nullptr, &fog_follows_formula},
+                                           StudyCase{"--overview", "OV_DONE", "OV"}),
+                         [](const auto& info) { return case_name(info.param); });
 
 }  // namespace

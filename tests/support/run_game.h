@@ -57,16 +57,19 @@ inline constexpr const char* TEST_WINDOW = "270x480";
 // about half the time, and what they walk, stream, take and log does not depend on the window.
 inline constexpr const char* SMALL_WINDOW = "136x240";
 
-// Runs the game with no display, its workspace and user data in dir, for at most seconds
-// (scaled), in a window of the given size; a run the limit stopped has exit code 124.
-inline GameRun run_game(const std::string& args, const std::filesystem::path& dir, int seconds,
-                        const char* window = TEST_WINDOW) {
-  std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY JAZIRA_WORKSPACE='" + dir.string() +
-                    "' XDG_DATA_HOME='" + (dir / "data").string() + "' timeout -s TERM " +
-                    std::to_string(scaled_seconds(seconds)) + " '" + JAZIRA_BIN + "' --window=" + window +
-                    " " + args + " 2>&1";
+// The shell command that runs the game with no display, its workspace and user data in dir,
+// for at most seconds (scaled), in a window of the given size.
+inline std::string game_command(const std::string& args, const std::filesystem::path& dir, int seconds,
+                                const char* window) {
+  return "env -u DISPLAY -u WAYLAND_DISPLAY JAZIRA_WORKSPACE='" + dir.string() + "' XDG_DATA_HOME='" +
+         (dir / "data").string() + "' timeout -s TERM " + std::to_string(scaled_seconds(seconds)) + " '" +
+         JAZIRA_BIN + "' --window=" + window + " " + args;
+}
+
+// Runs a shell command and collects what it prints and its exit code.
+inline GameRun run_command(const std::string& cmd) {
   GameRun run;
-  FILE* f = popen(cmd.c_str(), "r");
+  FILE* f = popen((cmd + " 2>&1").c_str(), "r");
   if (!f) return run;
   char buf[4096];
   size_t n;
@@ -74,6 +77,25 @@ inline GameRun run_game(const std::string& args, const std::filesystem::path& di
   int status = pclose(f);
   run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+// Runs the game with no display, its workspace and user data in dir, for at most seconds
+// (scaled), in a window of the given size; a run the limit stopped has exit code 124.
+inline GameRun run_game(const std::string& args, const std::filesystem::path& dir, int seconds,
+                        const char* window = TEST_WINDOW) {
+  return run_command(game_command(args, dir, seconds, window));
+}
+
+// The same for a mode that logs its end line to clip_out.txt and lets the game run on: the
+// run is stopped once that line is there (exit code 124, as when the limit stops it).
+inline GameRun run_game_until_logged(const std::string& args, const std::filesystem::path& dir, int seconds,
+                                     const std::string& end_line, const char* window = TEST_WINDOW) {
+  const std::string logged =
+      "grep -qxF '" + end_line + "' '" + (dir / "clip_out.txt").string() + "' 2>/dev/null";
+  return run_command("{ " + game_command(args, dir, seconds, window) + " & game=$!; " +
+                     "while kill -0 $game 2>/dev/null; do " +  // every 0.2 s while it runs
+                     "if " + logged + "; then kill -TERM $game; wait $game; exit 124; fi; sleep 0.2; " +
+                     "done; wait $game; }");
 }
 
 }  // namespace jztest
