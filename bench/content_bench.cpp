@@ -107,7 +107,7 @@ BENCHMARK(BM_fell_tree)
 // spot: two), their chunks built, with the given lamp budget.
 void BM_village_frame(benchmark::State& state) {
   ContentBench& b = ContentBench::get();
-  if (!b.gl) return state.SkipWithError("no GL context");
+  if (!b.ok) return state.SkipWithError("no GL context");
   static eng::Object3D* player = b.root->add(std::make_unique<eng::Object3D>("Player"));
   static eng::Camera* cam = b.root->add(std::make_unique<eng::Camera>("BenchCam"));
   jz::World& w = *b.world;

@@ -1,37 +1,26 @@
 #pragma once
-// A headless window with its GL context, a renderer and a scene tree whose scene is an empty
-// "Main" node: where the benches that build or draw parts of the world start.
-#include <cstdlib>
+// The offscreen window, GL context and renderer of the tests with a scene tree whose scene is
+// an empty "Main" node: where the benches that build or draw parts of the world start.
 #include <memory>
 
-#include "engine/app/window.h"
 #include "engine/render/nodes.h"
-#include "engine/render/renderer.h"
 #include "engine/scene/scene_tree.h"
+#include "tests/support/offscreen_gl.h"
 
 namespace jzbench {
 
-struct HeadlessScene {
-  eng::Window window;
-  eng::Renderer renderer;
+struct HeadlessScene : jztest::OffscreenGl {
   std::unique_ptr<eng::SceneTree> tree = std::make_unique<eng::SceneTree>();
   eng::Node* root = nullptr;
-  bool gl = false;
 
-  HeadlessScene(int width, int height) {
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    eng::WindowConfig cfg;
-    cfg.width = width;
-    cfg.height = height;
-    gl = window.open(cfg) && renderer.init();
+  HeadlessScene(int width, int height) : OffscreenGl(width, height) {
     tree->change_scene(std::make_unique<eng::Node>("Main"));
     root = tree->current_scene();
   }
 
   // Uploads every mesh surface under n, as the first frame that draws them would.
   void upload(eng::Node* n) {
-    if (!gl) return;
+    if (!ok) return;
     n->walk([](eng::Node* c) {
       if (auto* mi = dynamic_cast<eng::MeshInstance*>(c); mi && mi->mesh)
         for (size_t k = 0; k < mi->mesh->surface_count(); ++k) mi->mesh->gpu(k);

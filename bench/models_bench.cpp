@@ -92,7 +92,7 @@ struct FrameBench : jzbench::HeadlessScene {
 // and the same load of the machine; the counters are the medians of each and their ratio.
 void BM_play_frame(benchmark::State& state) {
   FrameBench& b = FrameBench::get();
-  if (!b.gl) return state.SkipWithError("no GL context");
+  if (!b.ok) return state.SkipWithError("no GL context");
   b.look_at_flock();
   auto render_ms = [&](bool with, int& draws) {
     b.flocks->visible = with;

@@ -66,10 +66,32 @@ GLuint compile(GLenum kind, const char* src) {
   return s;
 }
 
+// Shelf packing in a square of side `size`: places go left to right along shelves, shelves
+// top to bottom. When the square holds no more, the atlas is cleared and packing starts again.
+struct Shelves {
+  int size = 0;
+  int x = 0, y = 0, h = 0;
+
+  // The corner of a w x hh place; nullopt when it does not fit below the last shelf.
+  std::optional<glm::ivec2> place(int w, int hh) {
+    if (x + w > size) {
+      x = 0;
+      y += h;
+      h = 0;
+    }
+    if (y + hh > size) return std::nullopt;
+    const glm::ivec2 at(x, y);
+    x += w;
+    h = std::max(h, hh);
+    return at;
+  }
+  void reset() { x = y = h = 0; }
+};
+
 // Shelf packing of glyph bitmaps into one single-channel texture; cleared when full.
 struct GlyphAtlas {
   GLuint tex = 0;
-  int shelf_x = 0, shelf_y = 0, shelf_h = 0;
+  Shelves shelves{ATLAS_SIZE};
   std::unordered_map<uint32_t, glm::ivec4> placed;  // serial -> x, y, w, h
 
   void init() {
@@ -90,23 +112,18 @@ struct GlyphAtlas {
     if (auto it = placed.find(g.serial); it != placed.end()) return it->second;
     const int w = g.width + 1, h = g.height + 1;  // one texel apart so filtering never bleeds
     if (w > ATLAS_SIZE || h > ATLAS_SIZE) return std::nullopt;
-    if (shelf_x + w > ATLAS_SIZE) {
-      shelf_x = 0;
-      shelf_y += shelf_h;
-      shelf_h = 0;
-    }
-    if (shelf_y + h > ATLAS_SIZE) {
+    std::optional<glm::ivec2> at = shelves.place(w, h);
+    if (!at) {
       flush();
       placed.clear();
-      shelf_x = shelf_y = shelf_h = 0;
+      shelves.reset();
+      at = shelves.place(w, h);
     }
-    const glm::ivec4 r(shelf_x, shelf_y, g.width, g.height);
+    const glm::ivec4 r(at->x, at->y, g.width, g.height);
     glBindTexture(GL_TEXTURE_2D, tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (g.width > 0 && g.height > 0)
       glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.z, r.w, GL_RED, GL_UNSIGNED_BYTE, g.coverage.data());
-    shelf_x += w;
-    shelf_h = std::max(shelf_h, h);
     placed[g.serial] = r;
     return r;
   }
@@ -138,7 +155,7 @@ void main() { frag = textureLod(u_src, v_uv, u_level); }
 struct ImageAtlas {
   GLuint tex = 0, fbo = 0, program = 0, vao = 0;
   GLint u_rect = -1, u_size = -1, u_level = -1;
-  int shelf_x = 0, shelf_y = 0, shelf_h = 0;
+  Shelves shelves{IMAGE_ATLAS_SIZE};
   std::unordered_map<const Texture*, std::pair<GLuint, glm::ivec4>> placed;  // -> name, x, y, w, h
 
   bool init() {
@@ -164,7 +181,7 @@ struct ImageAtlas {
 
   void clear() {
     placed.clear();
-    shelf_x = shelf_y = shelf_h = 0;
+    shelves.reset();
     GLint prev = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -186,19 +203,14 @@ struct ImageAtlas {
     const int w = up(t.width() + IMAGE_PAD), h = up(t.height() + IMAGE_PAD);
     if (t.width() <= 0 || t.height() <= 0 || w > IMAGE_ATLAS_SIZE || h > IMAGE_ATLAS_SIZE)
       return std::nullopt;
-    if (shelf_x + w > IMAGE_ATLAS_SIZE) {
-      shelf_x = 0;
-      shelf_y += shelf_h;
-      shelf_h = 0;
-    }
-    if (shelf_y + h > IMAGE_ATLAS_SIZE) {
+    std::optional<glm::ivec2> at = shelves.place(w, h);
+    if (!at) {
       flush();
       clear();
+      at = shelves.place(w, h);
     }
-    const glm::ivec4 r(shelf_x, shelf_y, t.width(), t.height());
+    const glm::ivec4 r(at->x, at->y, t.width(), t.height());
     draw_in(name, r);
-    shelf_x += w;
-    shelf_h = std::max(shelf_h, h);
     placed[&t] = {name, r};
     return r;
   }
