@@ -117,7 +117,12 @@ TEST_F(HostileFiles, TruncatedPngAndJpegGiveNothing) {
   testing::internal::CaptureStdout();
   for (size_t cut : {size_t{8}, size_t{33}, png.size() / 2, png.size() - 13})
     EXPECT_FALSE(Image::load(put("cut.png", png.substr(0, cut)))) << cut;
+  // Found by the image fuzzer: an empty first data chunk made stb copy into a null buffer.
+  std::string empty_first = png;
+  empty_first.insert(png.find("IDAT") - 4, std::string("\0\0\0\0IDAT\0\0\0\0", 12));
+  EXPECT_FALSE(Image::load(put("empty_idat.png", empty_first)));
   testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(Image::load(put("whole.png", png)));
 }
 
 // A 4x2 true-colour TGA (24 bits, bottom-up), plain or run-length coded: one run of three red
