@@ -262,6 +262,7 @@ eng::Object3D* Village::_house_at(double px, double pz, double yaw, const HouseM
   lamp->color = {1.0f, 0.86f, 0.68f};
   lamp->energy = 1.2f;
   lamp->range = 7.0f;
+  lamp->cull_mask = ~GROUND_LAYER;  // the house's own floor and walls, not the ground outside
   house_lamps.push_back({lamp->handle<eng::PointLight>(), glm::vec3(float(px), float(g), float(pz))});
 
   box_at(root, {0.55f, 0.05f, 0.55f}, {0, h - 0.09f, 0}, fixture);

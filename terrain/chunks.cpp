@@ -127,6 +127,7 @@ void add_mesh(eng::Object3D* node, const char* name, eng::MeshArrays arrays,
   auto* mi = node->add(std::make_unique<eng::MeshInstance>(name));
   mi->mesh = make_terrain_mesh(std::move(arrays), std::move(mat));
   mi->cast_shadow = eng::ShadowCasting::Off;
+  mi->layers = GROUND_LAYER;
 }
 
 eng::StaticBody* add_collision(eng::Object3D* node, const std::vector<glm::vec3>& coll) {

@@ -1,6 +1,7 @@
 // Ground detail around the focus: snow lumps on snow, grass tufts over the near-field patch.
 #include "terrain/detail.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/rng.h"
@@ -51,6 +52,7 @@ void GroundDetail::update_detail(double px, double pz) {
       lump->mesh = detail_mesh_;
       lump->material_override = materials_.mat_drift2;
       lump->cast_shadow = eng::ShadowCasting::Off;
+      lump->layers = GROUND_LAYER;
       detail_pool_.push_back(lump);
     }
     eng::MeshInstance* lump = detail_pool_[size_t(i)];
@@ -91,12 +93,12 @@ void GroundDetail::build_nf_grass(double cx, double cz, int b) {
   install_nf_grass(b, grass_arrays(field_, near_.nf_x0(), near_.nf_z0(), cx, cz));
 }
 
-eng::MeshArrays GroundDetail::grass_arrays(const HeightField& field, double x0, double z0, double cx,
-                                           double cz) {
+GrassTiles GroundDetail::grass_arrays(const HeightField& field, double x0, double z0, double cx, double cz) {
   eng::Pcg32 rng(uint64_t(grass_seed(cx, cz)));
-  eng::MeshArrays m;
-  m.positions.reserve(size_t(GRASS_CANDIDATES) * BLADES * 3 * 2 / 3);
+  GrassTiles tiles(GRASS_TILES * GRASS_TILES);
+  eng::MeshArrays* tile = nullptr;
   auto blade = [&](glm::vec3 a, glm::vec3 b2, glm::vec3 tip, glm::vec4 base_col, glm::vec4 tip_col) {
+    eng::MeshArrays& m = *tile;
     glm::vec3 n = glm::normalize(glm::cross(b2 - a, tip - a));
     m.positions.insert(m.positions.end(), {a, b2, tip});
     m.normals.insert(m.normals.end(), {n, n, n});
@@ -107,6 +109,9 @@ eng::MeshArrays GroundDetail::grass_arrays(const HeightField& field, double x0, 
     double clump =
         0.6 * (0.5 + 0.5 * std::sin(0.21 * x + 13.0)) + 0.4 * (0.5 + 0.5 * std::sin(0.37 * z - 7.0));
     if (rng.uniform() > GRASS_KEEP_MIN + (1.0 - GRASS_KEEP_MIN) * clump) continue;
+    const int tx = std::clamp(int((x - x0) * GRASS_TILES / NF_SIZE), 0, GRASS_TILES - 1);
+    const int tz = std::clamp(int((z - z0) * GRASS_TILES / NF_SIZE), 0, GRASS_TILES - 1);
+    tile = &tiles[size_t(tz * GRASS_TILES + tx)];
     double h = field.height_at(x, z);
     double s = 0.6 + 0.8 * rng.uniform();
     for (int k = 0; k < BLADES; ++k) {
@@ -122,10 +127,11 @@ eng::MeshArrays GroundDetail::grass_arrays(const HeightField& field, double x0, 
             {0.34f * k_, 0.385f * k_, 0.18f * k_, 1.0f});
     }
   }
-  return m;
+  std::erase_if(tiles, [](const eng::MeshArrays& t) { return t.positions.empty(); });
+  return tiles;
 }
 
-void GroundDetail::install_nf_grass(int b, eng::MeshArrays blades) {
+void GroundDetail::install_nf_grass(int b, GrassTiles tiles) {
   if (!grows_grass(b)) {
     if (nf_grass_) nf_grass_->visible = false;
     return;
@@ -133,11 +139,12 @@ void GroundDetail::install_nf_grass(int b, eng::MeshArrays blades) {
   if (!nf_grass_) {
     nf_grass_ = near_.nf_node()->add(std::make_unique<eng::MeshInstance>("NFGrass"));
     nf_grass_->cast_shadow = eng::ShadowCasting::Off;
+    nf_grass_->layers = GROUND_LAYER;
     nf_grass_->material_override = make_tuft_mat(materials_.avg_cache("pbr_grass_c.png"));
   }
   nf_grass_->visible = true;
   auto mesh = std::make_shared<eng::Mesh>();
-  mesh->add_surface(std::move(blades), nf_grass_->material_override);
+  for (eng::MeshArrays& t : tiles) mesh->add_surface(std::move(t), nf_grass_->material_override);
   nf_grass_->mesh = mesh;
 }
 

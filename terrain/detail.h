@@ -24,6 +24,12 @@ inline constexpr double DETAIL_CELL = 9.0;
 inline constexpr int DETAIL_COUNT = 110;
 inline constexpr double GRASS_CELL = 13.0;
 inline constexpr int GRASS_CANDIDATES = 6800;
+// The patch's grass comes in square tiles, each its own surface, so the renderer leaves out
+// the tiles behind the camera.
+inline constexpr int GRASS_TILES = 4;  // per side
+
+// The blades of each grass tile that has any.
+using GrassTiles = std::vector<eng::MeshArrays>;
 
 class GroundDetail {
  public:
@@ -39,9 +45,9 @@ class GroundDetail {
   static bool grows_grass(int b);
   // The blades over a patch with its corner at (x0, z0), for the focus at (cx, cz); touches
   // nothing but the height field, so it may run on a worker thread.
-  static eng::MeshArrays grass_arrays(const HeightField& field, double x0, double z0, double cx, double cz);
+  static GrassTiles grass_arrays(const HeightField& field, double x0, double z0, double cx, double cz);
   // Shows blades made by grass_arrays in biome b (hides the grass where b grows none).
-  void install_nf_grass(int b, eng::MeshArrays blades);
+  void install_nf_grass(int b, GrassTiles tiles);
   // The one tuft material, made on the first call; avg sets its ground colour.
   std::shared_ptr<eng::ShaderMaterial> make_tuft_mat(std::optional<glm::vec3> avg);
   // Lumps use 9 m cells cut toward zero, grass 13 m cells floored.

@@ -36,6 +36,7 @@ FarField::FarField(eng::Object3D& root, const HeightField& field, TerrainMateria
 void FarField::make_farfield() {
   far_ = root_.add(std::make_unique<eng::MeshInstance>("FarField"));
   far_->cast_shadow = eng::ShadowCasting::Off;
+  far_->layers = GROUND_LAYER;
   mat_far_ = materials_.far_mat(SLOPE_SHADE_BASE);
 }
 

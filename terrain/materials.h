@@ -2,6 +2,7 @@
 // The fog-aware materials of the world: the ground shader's factory, the texture loaders and
 // average colours, the biome mask, and the terrain's own materials. The factory also works
 // without a world's set-up, so other scenes can borrow it.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <map>
 #include <memory>
@@ -19,6 +20,10 @@ class Texture;
 namespace jz {
 
 class HeightField;
+
+// The render layer of every ground mesh; lamps meant for indoors leave it out of their mask,
+// so they do not light the ground outside through the walls.
+inline constexpr uint32_t GROUND_LAYER = 1u << 1;
 
 // Fog of every world shader.
 inline constexpr glm::vec3 FOG_COL{0.72f, 0.82f, 0.91f};

@@ -11,6 +11,7 @@
 #include "engine/render/nodes.h"
 #include "terrain/chunks.h"
 #include "terrain/heightfield.h"
+#include "terrain/materials.h"
 #include "terrain/terrain_mesh.h"
 
 namespace jz {
@@ -157,6 +158,7 @@ void NearField::install_patch(PatchBuild b) {
 
   if (!nf_mi_) nf_mi_ = nf_node_->add(std::make_unique<eng::MeshInstance>("NFMesh"));
   nf_mi_->cast_shadow = eng::ShadowCasting::On;
+  nf_mi_->layers = GROUND_LAYER;
   auto mesh = std::make_shared<eng::Mesh>();
   auto mat = chunks_.ground_material(b.mesh);
   mesh->add_surface(std::move(b.mesh), std::move(mat));

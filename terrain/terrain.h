@@ -23,7 +23,7 @@ namespace jz {
 struct NearFieldJob {
   PatchBuild patch;
   int biome = B_OCEAN;
-  eng::MeshArrays grass;
+  GrassTiles grass;
 };
 
 class Terrain {

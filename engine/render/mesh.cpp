@@ -90,9 +90,14 @@ size_t array_bytes(const MeshArrays& a) {
 
 void Mesh::add_surface(MeshArrays arrays, std::shared_ptr<Material> material) {
   check_surface(arrays);
-  for (const glm::vec3& p : arrays.positions) aabb_.expand(p);
+  AABB box;
+  for (const glm::vec3& p : arrays.positions) box.expand(p);
+  if (box.valid()) {
+    aabb_.expand(box.min);
+    aabb_.expand(box.max);
+  }
   MemoryCharge charge(MemKind::MeshArrays, array_bytes(arrays));
-  surfaces_.push_back(Surface{std::move(arrays), std::move(material), nullptr, std::move(charge)});
+  surfaces_.push_back(Surface{std::move(arrays), std::move(material), box, nullptr, std::move(charge)});
 }
 
 void Mesh::set_surface_material(size_t i, std::shared_ptr<Material> material) {

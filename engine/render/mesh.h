@@ -74,6 +74,10 @@ class Mesh {
   }
   void set_surface_material(size_t i, std::shared_ptr<Material> material);
   AABB aabb() const { return aabb_; }
+  AABB surface_aabb(size_t i) const {
+    check_surface_index(i);
+    return surfaces_[i].aabb;
+  }
   size_t triangle_count() const;
   size_t vertex_count() const;
 
@@ -86,6 +90,7 @@ class Mesh {
   struct Surface {
     MeshArrays arrays;
     std::shared_ptr<Material> material;
+    AABB aabb;
     mutable std::unique_ptr<MeshGpu> gpu;
     MemoryCharge charge;  // bytes of the arrays kept here
   };

@@ -1,6 +1,7 @@
 #pragma once
 // Scene nodes the renderer draws or reads: meshes, multi-instance meshes, camera, lights
 // and the environment (sky, ambient light, depth fog).
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
 #include <optional>
@@ -23,10 +24,11 @@ class MeshInstance : public Object3D {
   std::shared_ptr<Mesh> mesh;
   std::shared_ptr<Material> material_override;  // replaces every surface's material
   ShadowCasting cast_shadow = ShadowCasting::On;
+  uint32_t layers = 1;  // lit by the point lights whose cull_mask shares a bit
   // Culling: a fixed box in the instance's own space in place of the mesh's bounds, grown on
   // every side by the margin. Skinned surfaces follow the nearest Skeleton3D above.
   std::optional<AABB> custom_aabb;
-  float extra_cull_margin = 0.0f;
+  float extra_cull_margin = 0.0f;  // without a custom box or margin, each surface is culled alone
 };
 
 struct MultiMeshGpu;  // instance buffer, owned by the multimesh
@@ -82,6 +84,7 @@ class MultiMeshInstance : public Object3D {
   std::shared_ptr<MultiMesh> multimesh;
   std::shared_ptr<Material> material_override;
   ShadowCasting cast_shadow = ShadowCasting::On;
+  uint32_t layers = 1;
 };
 
 class Camera : public Object3D {
@@ -133,6 +136,7 @@ class PointLight : public Object3D {
   float energy = 1.0f;
   float range = 5.0f;
   float attenuation = 1.0f;
+  uint32_t cull_mask = ~0u;  // lights only the instances whose layers share a bit
 };
 
 struct Environment {

@@ -117,6 +117,7 @@ float aabb_distance2(const AABB& b, const glm::vec3& p) {
 struct PointLightData {
   glm::vec4 pos_range;
   glm::vec4 color_atten;
+  uint32_t cull_mask;
 };
 
 struct DrawItem {
@@ -822,7 +823,8 @@ void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
   for (PointLight* pl : sc.points) {
     glm::vec3 p = pl->global_position();
     s.point_lights.push_back({glm::vec4(p, std::max(pl->range, 1e-3f)),
-                              glm::vec4(srgb_to_linear(pl->color) * pl->energy, pl->attenuation)});
+                              glm::vec4(srgb_to_linear(pl->color) * pl->energy, pl->attenuation),
+                              pl->cull_mask});
   }
 
   // Draw items, one per surface of every drawable.
@@ -834,11 +836,16 @@ void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
     const MultiMesh* mm = nullptr;
     const Material* override_mat = nullptr;
     ShadowCasting casting = ShadowCasting::On;
+    uint32_t layers = 1;
+    bool per_surface = false;  // culled surface by surface
     AABB local;
     if (auto* mi = dynamic_cast<MeshInstance*>(obj)) {
       mesh = mi->mesh.get();
       override_mat = mi->material_override.get();
       casting = mi->cast_shadow;
+      layers = mi->layers;
+      per_surface = mesh && mesh->surface_count() > 1 && !mi->custom_aabb && mi->extra_cull_margin <= 0.0f &&
+                    !sc.skeletons[d];
       if (mesh) local = mi->custom_aabb ? *mi->custom_aabb : mesh->aabb();
       if (local.valid() && mi->extra_cull_margin > 0.0f) {
         local.min -= glm::vec3(mi->extra_cull_margin);
@@ -850,6 +857,7 @@ void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
       mesh = mm->mesh.get();
       override_mat = mmi->material_override.get();
       casting = mmi->cast_shadow;
+      layers = mmi->layers;
       local = mm->aabb();
     }
     if (!mesh || mesh->surface_count() == 0 || !local.valid()) continue;
@@ -873,6 +881,7 @@ void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
     if (color && !s.point_lights.empty()) {
       s.light_pick.clear();
       for (size_t i = 0; i < s.point_lights.size(); ++i) {
+        if (!(s.point_lights[i].cull_mask & layers)) continue;
         const glm::vec4& pr = s.point_lights[i].pos_range;
         float d2 = aabb_distance2(bounds, glm::vec3(pr));
         if (d2 < pr.w * pr.w) s.light_pick.push_back({d2, int(i)});
@@ -885,12 +894,19 @@ void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
       const Material* m = override_mat ? override_mat : mesh->surface_material(surf).get();
       if (!m) m = s.default_material.get();
       item.surface = surf;
+      item.color = color;
+      item.depth = glm::dot(bounds.center() - s.camera_pos, cam_fwd);
+      if (per_surface && color) {
+        const AABB sb = mesh->surface_aabb(surf).transformed(model);
+        item.color = aabb_in_frustum(sb, planes);
+        item.depth = glm::dot(sb.center() - s.camera_pos, cam_fwd);
+      }
       item.material = m;
       item.shader = shader_of(*m);
       item.skeleton = sc.skeletons[d] && mesh->surface_arrays(surf).skinned() ? sc.skeletons[d] : nullptr;
       if (item.skeleton) item.skeleton->gpu_joints();  // once per pose change, before any draw
       item.shadow = shadow && m->cast_shadows && !m->is_transparent();
-      s.items.push_back(item);
+      if (item.color || item.shadow) s.items.push_back(item);
     }
   }
   s.opaque.clear();

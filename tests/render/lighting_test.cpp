@@ -143,6 +143,34 @@ TEST_F(RenderTest, PointLightBrightensNearbySurfaceOnly) {
   EXPECT_NEAR(lum(int(edge_px.x), int(edge_px.y)), far_l, 3.0f);
 }
 
+TEST_F(RenderTest, PointLightSkipsInstancesOutsideItsCullMask) {
+  add_camera({0, 0, 6}, {0, 0, 0});
+  add_env(glm::vec3(0.05f));
+  add_mesh(make_quad({3, 3}), {-2, 0, 0});
+  add_mesh(make_quad({3, 3}), {2, 0, 0})->layers = 1u << 1;
+  std::vector<PointLight*> lights;
+  for (float x : {-2.0f, 2.0f}) {
+    auto* light = root->add(std::make_unique<PointLight>("lamp"));
+    light->set_position({x, 0, 0.8f});
+    light->range = 2.0f;
+    light->energy = 2.0f;
+    light->cull_mask = ~(1u << 1);
+    lights.push_back(light);
+  }
+  auto* cam = dynamic_cast<Camera*>(tree->current_camera());
+  const glm::vec3 lit_px = cam->unproject_position({-2, 0, 0}, {W, H});
+  const glm::vec3 masked_px = cam->unproject_position({2, 0, 0}, {W, H});
+  auto lums = [&] {
+    draw();
+    return glm::vec2(lum(int(lit_px.x), int(lit_px.y)), lum(int(masked_px.x), int(masked_px.y)));
+  };
+  const glm::vec2 on = lums();
+  for (PointLight* l : lights) l->visible = false;
+  const glm::vec2 off = lums();
+  EXPECT_GT(on.x, off.x + 60.0f) << "the quad in the mask is lit";
+  EXPECT_NEAR(on.y, off.y, 2.0f) << "the quad outside it takes the ambient only";
+}
+
 TEST_F(RenderTest, SkyPanoramaTopAndHorizon) {
   auto env = add_env();
   env->background = Environment::Background::Sky;

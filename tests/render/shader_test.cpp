@@ -245,6 +245,32 @@ void fragment() {
 }
 )";
 
+// A mesh of several surfaces draws only the surfaces in view; each is sorted by its own place.
+TEST_F(RenderTest, SurfacesOutOfViewAreNotDrawn) {
+  add_camera({0, 0, 6}, {0, 0, 0});
+  add_env(glm::vec3(0.3f));
+  auto red = std::make_shared<StandardMaterial>(), green = std::make_shared<StandardMaterial>();
+  red->unshaded = green->unshaded = true;
+  red->albedo_color = {1, 0, 0, 1};
+  green->albedo_color = {0, 1, 0, 1};
+  auto box = [](glm::vec3 at, float size) {
+    MeshArrays a = make_box({size, size, size})->surface_arrays(0);
+    for (glm::vec3& p : a.positions) p += at;
+    return a;
+  };
+  auto mesh = std::make_shared<Mesh>();
+  mesh->add_surface(box({0, 0, 0}, 2.0f), red);
+  mesh->add_surface(box({0, 0, 3}, 0.5f), green);  // nearer, in front of the red box
+  mesh->add_surface(box({40, 0, 0}, 1.0f), red);   // far off to the side
+  mesh->add_surface(box({0, 0, 20}, 1.0f), red);   // behind the camera
+  add_mesh(mesh, {0, 0, 0});
+  draw();
+  EXPECT_EQ(renderer().stats().draw_calls, 2);
+  EXPECT_EQ(renderer().stats().objects, 1);
+  EXPECT_GT(px(W / 2, H / 2).g, 250);      // the near box covers the far one
+  EXPECT_GT(px(W / 2 + 9, H / 2).r, 250);  // the far one shows round it
+}
+
 TEST_F(RenderTest, GroundStyleShaderCompilesAndItsDepthMatchesViewDepth) {
   add_camera({0, 2, 4}, {0, 0, 0});
   add_env(glm::vec3(0.5f));

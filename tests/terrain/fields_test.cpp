@@ -425,19 +425,36 @@ TEST_F(FieldTest, GrassCoversForestPatchesOnly) {
   size_t tris = detail.nf_grass()->mesh->triangle_count();
   EXPECT_LE(tris, 20400u);
   EXPECT_GE(tris, 6800u * 3 * 22 / 100);
-  const eng::MeshArrays& a = detail.nf_grass()->mesh->surface_arrays(0);
-  for (size_t k = 0; k < a.positions.size(); k += 3) {
-    glm::vec3 base = (a.positions[k] + a.positions[k + 1]) * 0.5f;
-    ASSERT_GE(base.x, nf.nf_x0());
-    ASSERT_LE(base.x, nf.nf_x0() + 56.0);
-    ASSERT_NEAR(base.y, w.height_at(base.x, base.z) - 0.02, 0.05);
-    ASSERT_GT(a.positions[k + 2].y, base.y);
+  // The blades come in tiles, each its own surface, and every blade's base lies in its tile
+  // (the renderer culls tile by tile).
+  const eng::Mesh& grass = *detail.nf_grass()->mesh;
+  EXPECT_GT(grass.surface_count(), size_t(GRASS_TILES * GRASS_TILES / 2));
+  EXPECT_LE(grass.surface_count(), size_t(GRASS_TILES * GRASS_TILES));
+  const double tile = 56.0 / GRASS_TILES;
+  auto all_positions = [](const eng::Mesh& m) {
+    std::vector<glm::vec3> p;
+    for (size_t i = 0; i < m.surface_count(); ++i)
+      p.insert(p.end(), m.surface_arrays(i).positions.begin(), m.surface_arrays(i).positions.end());
+    return p;
+  };
+  for (size_t i = 0; i < grass.surface_count(); ++i) {
+    const eng::MeshArrays& a = grass.surface_arrays(i);
+    ASSERT_FALSE(a.positions.empty());
+    const glm::vec3 b0 = (a.positions[0] + a.positions[1]) * 0.5f;
+    const double tx = std::floor((b0.x - nf.nf_x0()) / tile), tz = std::floor((b0.z - nf.nf_z0()) / tile);
+    for (size_t k = 0; k < a.positions.size(); k += 3) {
+      glm::vec3 base = (a.positions[k] + a.positions[k + 1]) * 0.5f;
+      ASSERT_NEAR(base.x, nf.nf_x0() + (tx + 0.5) * tile, tile / 2 + 0.1);
+      ASSERT_NEAR(base.z, nf.nf_z0() + (tz + 0.5) * tile, tile / 2 + 0.1);
+      ASSERT_NEAR(base.y, w.height_at(base.x, base.z) - 0.02, 0.05);
+      ASSERT_GT(a.positions[k + 2].y, base.y);
+    }
   }
-  std::vector<glm::vec3> first = a.positions;
+  std::vector<glm::vec3> first = all_positions(grass);
   // Same 13 m cell and same patch corner: the same tufts.
   nf.invalidate();
   w.terrain.update_near_field(FOREST_PT.x + 0.5, FOREST_PT.y + 0.5);
-  EXPECT_EQ(detail.nf_grass()->mesh->surface_arrays(0).positions, first);
+  EXPECT_EQ(all_positions(*detail.nf_grass()->mesh), first);
   // Desert: no grass.
   w.terrain.update_near_field(desert_pt.x, desert_pt.y);
   EXPECT_FALSE(detail.nf_grass()->visible);
