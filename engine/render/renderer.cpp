@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
@@ -35,6 +36,7 @@ constexpr float SUN_MOVE_COS = 0.99999f;       // a sun turned further re-draws 
 constexpr int TRACK_FORGET_FRAMES = 120;       // casters unseen this long are forgotten
 constexpr int MOVING_RECT_PAD = 3;             // texels around a moving caster's footprint
 constexpr int MAX_POINT_LIGHTS = 8;            // per draw
+constexpr float STATE_SORT_DEPTH = 60.0f;      // opaque draws past this are grouped by state
 constexpr float SHADOW_CASTER_REACH = 150.0f;  // metres behind a split still casting into it
 constexpr float SHADOW_FADE_START = 0.9f;      // of the max distance
 constexpr glm::vec3 DEFAULT_CLEAR{0.3f};
@@ -249,6 +251,7 @@ struct RendererState {
   // Texture units are shared by every program: the material whose textures are bound.
   const Material* bound_material = nullptr;
   GLuint bound_material_program = 0;
+  std::array<GLuint, 32> unit_tex{};  // what bind_texture left on each unit
   GLuint vao = 0;
   int cull = -1;
   int blend = -1;
@@ -332,13 +335,21 @@ void upload_shared(RendererState& s, ShaderProgram& p) {
   }
 }
 
-void bind_texture(int unit, const Texture* t, const Texture* white) {
+// A material's texture on its unit; a unit that holds it already is left alone, so the
+// driver does not check the fragment stage's textures again.
+void bind_texture(RendererState& s, int unit, const Texture* t) {
+  if (unit < 0) return;                 // the sampler is not read by this program
+  glActiveTexture(GL_TEXTURE0 + unit);  // first: a first upload binds the new texture here
+  const GLuint name = (t ? t : s.white.get())->gl_id();
+  if (size_t(unit) < s.unit_tex.size()) {
+    if (s.unit_tex[size_t(unit)] == name) return;
+    s.unit_tex[size_t(unit)] = name;
+  }
   frame_profiler().count_state_change();
-  glActiveTexture(GL_TEXTURE0 + unit);
-  glBindTexture(GL_TEXTURE_2D, (t ? t : white)->gl_id());
+  glBindTexture(GL_TEXTURE_2D, name);
 }
 
-void upload_value(const Shader::Uniform& u, GLint loc, int unit, const ParamValue& v, const Texture* white) {
+void upload_value(RendererState& s, const Shader::Uniform& u, GLint loc, int unit, const ParamValue& v) {
   using T = Shader::UniformType;
   switch (u.type) {
     case T::Float:
@@ -369,26 +380,30 @@ void upload_value(const Shader::Uniform& u, GLint loc, int unit, const ParamValu
       glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(std::get<glm::mat4>(v)));
       break;
     case T::Sampler2D:
-      bind_texture(unit, std::get<std::shared_ptr<Texture>>(v).get(), white);
+      bind_texture(s, unit, std::get<std::shared_ptr<Texture>>(v).get());
       break;
   }
+}
+
+void bind_standard_textures(RendererState& s, ShaderProgram& p, const StandardMaterial& m) {
+  const StandardSlots& k = s.std_slots;
+  bind_texture(s, p.user_unit[k.albedo_texture], m.albedo_texture.get());
+  bind_texture(s, p.user_unit[k.normal_texture], m.normal_texture.get());
+  bind_texture(s, p.user_unit[k.roughness_texture], m.roughness_texture.get());
 }
 
 void upload_standard(RendererState& s, ShaderProgram& p, const StandardMaterial& m) {
   const StandardSlots& k = s.std_slots;
   auto loc = [&](int slot) { return p.user_loc[slot]; };
-  const Texture* white = s.white.get();
   glUniform4fv(loc(k.albedo_color), 1,
                glm::value_ptr(glm::vec4(srgb_to_linear(glm::vec3(m.albedo_color)), m.albedo_color.a)));
-  bind_texture(p.user_unit[k.albedo_texture], m.albedo_texture.get(), white);
+  bind_standard_textures(s, p, m);
   glUniform1i(loc(k.has_albedo_texture), m.albedo_texture != nullptr);
   glUniform1f(loc(k.roughness), m.roughness);
   glUniform1f(loc(k.metallic), m.metallic);
   glUniform1f(loc(k.specular), m.specular);
-  bind_texture(p.user_unit[k.normal_texture], m.normal_texture.get(), white);
   glUniform1i(loc(k.has_normal_texture), m.normal_texture != nullptr);
   glUniform1f(loc(k.normal_scale), m.normal_scale);
-  bind_texture(p.user_unit[k.roughness_texture], m.roughness_texture.get(), white);
   glUniform1i(loc(k.has_roughness_texture), m.roughness_texture != nullptr);
   glm::vec3 em = m.emission_enabled ? srgb_to_linear(m.emission) * m.emission_energy : glm::vec3(0.0f);
   glUniform3fv(loc(k.emission_linear), 1, glm::value_ptr(em));
@@ -396,6 +411,21 @@ void upload_standard(RendererState& s, ShaderProgram& p, const StandardMaterial&
   glUniform1i(loc(k.vertex_color_is_srgb), m.vertex_color_is_srgb);
   glUniform3fv(loc(k.uv1_scale), 1, glm::value_ptr(m.uv1_scale));
   glUniform3fv(loc(k.uv1_offset), 1, glm::value_ptr(m.uv1_offset));
+}
+
+// The textures of a material whose values the program holds already.
+void bind_material_textures(RendererState& s, ShaderProgram& p, const Material& m, const Shader& shader) {
+  if (auto* sm = dynamic_cast<const StandardMaterial*>(&m)) {
+    if (&shader == standard_shader().get()) bind_standard_textures(s, p, *sm);
+  } else if (auto* shm = dynamic_cast<const ShaderMaterial*>(&m)) {
+    const auto& uniforms = shader.uniforms();
+    if (shm->shader().get() != &shader) return;
+    const auto& values = shm->values();
+    for (size_t i = 0; i < uniforms.size(); ++i)
+      if (uniforms[i].type == Shader::UniformType::Sampler2D && p.user_unit[i] >= 0)
+        upload_value(s, uniforms[i], p.user_loc[i], p.user_unit[i],
+                     values[i] ? *values[i] : uniforms[i].default_value);
+  }
 }
 
 void upload_material(RendererState& s, ShaderProgram& p, const Material& m, const Shader& shader) {
@@ -409,8 +439,8 @@ void upload_material(RendererState& s, ShaderProgram& p, const Material& m, cons
       const auto& values = shm->values();
       for (size_t i = 0; i < uniforms.size(); ++i) {
         if (p.user_loc[i] < 0 && p.user_unit[i] < 0) continue;
-        upload_value(uniforms[i], p.user_loc[i], p.user_unit[i],
-                     values[i] ? *values[i] : uniforms[i].default_value, s.white.get());
+        upload_value(s, uniforms[i], p.user_loc[i], p.user_unit[i],
+                     values[i] ? *values[i] : uniforms[i].default_value);
       }
     }
     unshaded = shader.modes().unshaded;
@@ -785,6 +815,7 @@ void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
   report_unbuilt(sc);
   s.program = 0;
   s.bound_material = nullptr;
+  s.unit_tex.fill(0);
   s.vao = 0;
   s.cull = s.blend = s.depth_write = s.depth_test = -1;
 
@@ -935,9 +966,15 @@ void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
   glActiveTexture(GL_TEXTURE0 + UNIT_SKY);
   const Texture* sky = sc.env && sc.env->sky_panorama ? sc.env->sky_panorama.get() : s.white.get();
   glBindTexture(GL_TEXTURE_2D, sky->gl_id());
+  // Near draws front to back, as they hide the most; past STATE_SORT_DEPTH a draw covers few
+  // pixels, and draws of one shader and material go together so the state changes less.
   std::sort(s.opaque.begin(), s.opaque.end(), [](const DrawItem* a, const DrawItem* b) {
     if (a->material->render_priority != b->material->render_priority)
       return a->material->render_priority < b->material->render_priority;
+    const bool far_a = a->depth > STATE_SORT_DEPTH, far_b = b->depth > STATE_SORT_DEPTH;
+    if (far_a != far_b) return far_b;
+    if (far_a && a->shader != b->shader) return std::less<>()(a->shader, b->shader);
+    if (far_a && a->material != b->material) return std::less<>()(a->material, b->material);
     return a->depth < b->depth;
   });
   std::sort(s.transparent.begin(), s.transparent.end(), [](const DrawItem* a, const DrawItem* b) {
@@ -1128,12 +1165,15 @@ bool Renderer::draw_item(const DrawItem& it, bool color_pass) {
     p->frame_stamp = s.stamp;
     p->material = nullptr;
   }
-  if (p->material != &m || s.bound_material != &m || s.bound_material_program != p->id) {
+  // A program keeps its uniforms; the texture units are shared by all programs.
+  if (p->material != &m) {
     upload_material(s, *p, m, *shader);
     p->material = &m;
-    s.bound_material = &m;
-    s.bound_material_program = p->id;
+  } else if (s.bound_material != &m || s.bound_material_program != p->id) {
+    bind_material_textures(s, *p, m, *shader);
   }
+  s.bound_material = &m;
+  s.bound_material_program = p->id;
   glUniformMatrix4fv(p->loc[U_MODEL], 1, GL_FALSE, glm::value_ptr(it.model));
   if (color_pass) {
     if (it.point_count) {
