@@ -9,10 +9,7 @@ uniform float fog_begin = 40.0;
 uniform float fog_end = 560.0;
 uniform float fog_reach = 1.0;
 
-varying float v_depth;
-
 void vertex() {
-  v_depth = -(VIEW_MATRIX * (WORLD_MATRIX * vec4(VERTEX, 1.0))).z;
   NORMAL = normalize(mix(NORMAL, vec3(0.0, 1.0, 0.0), 0.55));
 }
 
@@ -22,7 +19,7 @@ void fragment() {
   // The image's cut-away texels are black, so filtering darkens the leaves toward every cut
   // edge by their share of the sample: divided out, the edges keep the leaves' own colour.
   vec3 base = s.rgb / s.a * tint.rgb * COLOR.rgb;
-  float f = clamp((v_depth / fog_reach - fog_begin) / max(1.0, fog_end - fog_begin), 0.0, 1.0);
+  float f = clamp((VIEW_DEPTH / fog_reach - fog_begin) / max(1.0, fog_end - fog_begin), 0.0, 1.0);
   f = f * f * (3.0 - 2.0 * f);
   ALBEDO = mix(base, fog_col, f);
   ROUGHNESS = 0.88;

@@ -8,14 +8,8 @@ uniform float fade_near = 60.0;
 uniform float fade_far = 130.0;
 uniform float dbg_alpha = -1.0;
 
-varying float v_depth;
-
-void vertex() {
-  v_depth = -(VIEW_MATRIX * (WORLD_MATRIX * vec4(VERTEX, 1.0))).z;
-}
-
 void fragment() {
-  float d = 1.0 - smoothstep(fade_near, fade_far, v_depth);
+  float d = 1.0 - smoothstep(fade_near, fade_far, VIEW_DEPTH);
   float a = dbg_alpha >= 0.0 ? dbg_alpha : COLOR.r;
   ALBEDO = tint;
   ALPHA = a * strength * d;

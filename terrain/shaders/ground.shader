@@ -54,8 +54,6 @@ uniform float dbg_gk : variant = 0.0;
 uniform float dbg_fade : variant = 0.0;
 uniform sampler2D noise_lat;
 
-varying float v_depth;
-varying vec3 v_wpos;
 varying vec3 v_wnormal;
 varying vec2 v_mc;
 
@@ -95,8 +93,6 @@ float fog_factor(float d) {
 
 void vertex() {
   vec4 wp = WORLD_MATRIX * vec4(VERTEX, 1.0);
-  v_wpos = wp.xyz;
-  v_depth = -(VIEW_MATRIX * wp).z;
   v_wnormal = mat3(WORLD_MATRIX) * NORMAL;
   v_mc = (wp.xz - bmask_origin) / bmask_size;
   // The object's up axis, turned by its placement when the renderer transforms the normal.
@@ -104,8 +100,8 @@ void vertex() {
 }
 
 void fragment() {
-  float d = v_depth;
-  vec2 p = v_wpos.xz;
+  float d = VIEW_DEPTH;
+  vec2 p = WORLD_POS.xz;
   vec2 c = UV * uv_scale;
   if (uv_world > 0.5) c = p * uv_scale;
   vec3 base = tint.rgb * COLOR.rgb;
@@ -129,7 +125,7 @@ void fragment() {
     if (uv_world > 0.5 && uv_rot < 0.5 && side_tex > 0.5) {
       vec3 wnrm = normalize(v_wnormal);
       side = 1.0 - smoothstep(0.55, 0.8, abs(wnrm.y));
-      cs = (abs(wnrm.x) > abs(wnrm.z) ? v_wpos.zy : v_wpos.xy) * uv_scale;
+      cs = (abs(wnrm.x) > abs(wnrm.z) ? WORLD_POS.zy : WORLD_POS.xy) * uv_scale;
     }
     if (uv_rot > 0.5) {
       vec2 cell = floor(p / CELL_M);
