@@ -2,7 +2,8 @@
 // full-screen quad whose shader pays for what a ground pixel needs at the least (4 noise
 // octaves, one texture, fog). Prints the two frame times and their ratio at 540x960 and
 // 960x1704. Run by hand: build/bench/bench_frame_ratio [--rounds=N] [--frames=N] [--animals=N]
-// (--animals: N managed animals roam around the player, fleeing it, while frames are measured).
+// [--scale=P] (--animals: N managed animals roam around the player, fleeing it, while frames are
+// measured; --scale: the 3D pass drawn at P percent of the window, the HUD at full size).
 // The window is opened at the larger size; the smaller frames draw into its corner.
 // --features instead prints where the spawn frame's opaque pixels go at 540x960: the opaque
 // pass's GPU time with one ground-shader feature switched off or one part of the scene hidden,
@@ -299,6 +300,10 @@ int main(int argc, char** argv) {
   app.tree().change_scene(std::move(scene));
   double last = eng::now_seconds();
   for (int i = 0; i < WARM_FRAMES; ++i) game_frame(app, SIZES[0][0], SIZES[0][1], last);
+  if (const int scale = arg_int(args, "--scale=", 100); scale != 100) {
+    app.renderer().render_scale().set_fixed(float(scale) / 100.0f);
+    std::printf("RATIO scale=%.3f\n", app.renderer().render_scale().scale());
+  }
   if (const int animals = arg_int(args, "--animals=", 0); animals > 0) {
     std::printf("RATIO animals=%d\n", add_animals_around_player(*main_scene, animals));
     for (int i = 0; i < WARM_FRAMES; ++i) game_frame(app, SIZES[0][0], SIZES[0][1], last);
