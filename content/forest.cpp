@@ -41,10 +41,12 @@ void Forest::make_materials() {
 void Forest::build_tree_variants() {
   eng::log("WREADY tree_variants_begin");
   tree_variants_.clear();
+  tree_far_variants_.clear();
   tree_variant_heights_.clear();
   for (int v = 0; v < TREE_VARIANTS; ++v) {
     CardTree t = build_card_tree(terrain_.materials, v);
     tree_variants_.push_back(t.mesh);
+    tree_far_variants_.push_back(t.far_mesh);
     tree_variant_heights_.push_back(t.height);
   }
   eng::log("WREADY trees_done n=", tree_variants_.size());

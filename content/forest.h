@@ -103,6 +103,7 @@ class Forest {
   std::shared_ptr<eng::ShaderMaterial> mat_drift_, mat_trunk_;
   std::shared_ptr<eng::Material> mat_tshadow_;
   std::vector<std::shared_ptr<eng::Mesh>> tree_variants_;
+  std::vector<std::shared_ptr<eng::Mesh>> tree_far_variants_;  // drawn past TREE_FAR_M
   std::vector<double> tree_variant_heights_;
   std::shared_ptr<eng::Shader> shadow_sh_;
 };

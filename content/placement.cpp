@@ -26,6 +26,7 @@ constexpr double TREE_SPAN = 56.0;
 constexpr double TREE_MIN_H = 3.0, TREE_MAX_H = 110.0;
 constexpr double ROCK_MIN_H = 2.0, ROCK_MAX_H = 250.0;
 constexpr double NOMINAL_TREE_H = 6.5;
+constexpr float TREE_FAR_M = 120.0f;  // past this a tree's trunk is a few pixels wide
 constexpr glm::vec4 PROXY_COLOR{0.14f, 0.26f, 0.12f, 1.0f};
 constexpr float DEG = glm::pi<float>() / 180.0f;
 
@@ -83,9 +84,11 @@ void Forest::make_trees(ChunkRecord& c, int cx, int cz) {
   const int count = int(rng.integer(TREES_MIN, TREES_MAX));
 
   c.tms.clear();
-  for (const auto& mesh : tree_variants_) {
-    auto* set = hidden_set(c.node, "Trees", mesh, count);
+  for (size_t v = 0; v < tree_variants_.size(); ++v) {
+    auto* set = hidden_set(c.node, "Trees", tree_variants_[v], count);
     set->cast_shadow = eng::ShadowCasting::Off;
+    set->multimesh->far_mesh = tree_far_variants_[v];
+    set->multimesh->far_distance = TREE_FAR_M;
     c.tms.push_back(set);
   }
   c.proxy = hidden_set(c.node, "TreeProxies", proxy_mesh(), PROXIES_PER_TREE * count);

@@ -25,6 +25,9 @@ constexpr const char* LEAF_SHADER = "content/shaders/leaf_card.shader";
 constexpr const char* LEAF_IMAGE = "ui/leaf_card.png";
 constexpr const char* BARK_IMAGE = "ui/pbr_bark_c.jpg";
 constexpr int TRUNK_RINGS = 6;
+// The far shape: one straight segment of few sides and no branches, a few pixels wide there.
+constexpr int FAR_TRUNK_RINGS = 2;
+constexpr int FAR_TRUNK_SIDES = 5;
 constexpr float RING_V_SPAN = 2.4f;  // metres of trunk per texture repeat
 constexpr float BRANCH_RADIUS = 0.075f;
 constexpr float BRANCH_TIP = 0.35f;
@@ -79,27 +82,27 @@ void push(eng::MeshArrays& m, glm::vec3 p, glm::vec3 n, glm::vec2 uv, glm::vec4 
   m.colors.push_back(c);
 }
 
-void trunk(eng::MeshArrays& m, const Variant& pv) {
+void trunk(eng::MeshArrays& m, const Variant& pv, int ring_count, int sides) {
   struct Ring {
     float y, r, ox, oz;
   };
-  Ring rings[TRUNK_RINGS];
-  for (int r = 0; r < TRUNK_RINGS; ++r) {
-    float f = float(r) / (TRUNK_RINGS - 1);
+  std::vector<Ring> rings(static_cast<size_t>(ring_count));
+  for (int r = 0; r < ring_count; ++r) {
+    float f = float(r) / float(ring_count - 1);
     rings[r] = {pv.th * f, pv.base_r + (pv.top_r - pv.base_r) * std::pow(f, pv.taper),
                 0.055f * pv.lean * std::sin(2.1f * f), 0.035f * pv.lean * f * f};
   }
   auto at = [](const Ring& g, float a) {
     return glm::vec3(g.ox + std::cos(a) * g.r, g.y, g.oz + std::sin(a) * g.r);
   };
-  for (int r = 0; r + 1 < TRUNK_RINGS; ++r) {
+  for (int r = 0; r + 1 < ring_count; ++r) {
     const Ring &lo = rings[r], &hi = rings[r + 1];
-    for (int i = 0; i < pv.sides; ++i) {
-      float a0 = TAU * i / pv.sides, a1 = TAU * (i + 1) / pv.sides;
+    for (int i = 0; i < sides; ++i) {
+      float a0 = TAU * i / sides, a1 = TAU * (i + 1) / sides;
       glm::vec3 p00 = at(lo, a0), p01 = at(lo, a1), p10 = at(hi, a0), p11 = at(hi, a1);
       glm::vec3 e0 = glm::normalize(glm::vec3(std::cos(a0), 0.18f, std::sin(a0)));
       glm::vec3 e1 = glm::normalize(glm::vec3(std::cos(a1), 0.18f, std::sin(a1)));
-      float u0 = 2.0f * i / pv.sides, u1 = 2.0f * (i + 1) / pv.sides;
+      float u0 = 2.0f * i / sides, u1 = 2.0f * (i + 1) / sides;
       float vl = lo.y / RING_V_SPAN, vu = hi.y / RING_V_SPAN;
       glm::vec4 c(1.0f);
       push(m, p00, e0, {u0, vl}, c);
@@ -195,7 +198,7 @@ CardTree build_card_tree(TerrainMaterials& materials, int v) {
   const std::vector<Card>& list = v == 1 ? CARDS_1 : v == 2 ? CARDS_2 : CARDS_0;
 
   eng::MeshArrays bark;
-  trunk(bark, pv);
+  trunk(bark, pv, TRUNK_RINGS, pv.sides);
   eng::log("CARDTREE v=", v, " rings=", TRUNK_RINGS, " sides=", pv.sides, " th=", pv.th);
   branches(bark, pv);
   size_t trunk_tris = bark.positions.size() / 3;
@@ -219,13 +222,19 @@ CardTree build_card_tree(TerrainMaterials& materials, int v) {
   const double height = std::max(top_of(leaves, top_of(bark, 0.0f)), MIN_TREE_H);
   size_t leaf_tris = leaves.positions.size() / 3;
 
+  eng::MeshArrays far_bark;
+  trunk(far_bark, pv, FAR_TRUNK_RINGS, FAR_TRUNK_SIDES);
+  auto far_mesh = std::make_shared<eng::Mesh>();
+  far_mesh->add_surface(std::move(far_bark), bark_mat);
+  far_mesh->add_surface(leaves, leaf_mat);
+
   auto mesh = std::make_shared<eng::Mesh>();
   mesh->add_surface(std::move(bark), bark_mat);
   mesh->add_surface(std::move(leaves), leaf_mat);
   eng::log("CARDTREE v=", v, " surfaces=", mesh->surface_count(), " trunk_tris=", trunk_tris,
            " leaf_tris=", leaf_tris, " cards=", list.size(), " h=", eng::fixed(height, 2),
            " base_r=", pv.base_r);
-  return {mesh, height};
+  return {mesh, far_mesh, height};
 }
 
 }  // namespace jz

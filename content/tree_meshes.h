@@ -15,8 +15,9 @@ class TerrainMaterials;
 inline constexpr int TREE_VARIANTS = 3;
 
 struct CardTree {
-  std::shared_ptr<eng::Mesh> mesh;  // surface 0 bark, surface 1 leaves
-  double height = 0.0;              // the highest vertex, at least 0.001
+  std::shared_ptr<eng::Mesh> mesh;      // surface 0 bark, surface 1 leaves
+  std::shared_ptr<eng::Mesh> far_mesh;  // the same with a plain few-sided trunk, for far away
+  double height = 0.0;                  // the highest vertex, at least 0.001
 };
 
 // Variant v (clamped into 0..2 for the trunk; 1 and 2 pick their own cards, anything else

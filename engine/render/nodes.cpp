@@ -10,20 +10,36 @@
 
 namespace eng {
 
-struct MultiMeshGpu {
-  GLuint buffer = 0;
-  size_t capacity = 0;         // instances the buffer holds
+// The vertex arrays of one mesh's surfaces reading the instance buffer.
+struct MeshVaos {
   const Mesh* mesh = nullptr;  // mesh the vertex arrays were made for
   std::vector<GLuint> vaos;
-  std::vector<float> staging;
 
-  void drop_vaos() {
+  void drop() {
     if (!vaos.empty()) glDeleteVertexArrays(static_cast<GLsizei>(vaos.size()), vaos.data());
     vaos.clear();
   }
+  GLuint get(const Mesh* m, size_t surface, GLuint buffer) {
+    if (mesh != m || vaos.size() != (m ? m->surface_count() : 0)) {
+      drop();
+      mesh = m;
+      if (m)
+        for (size_t s = 0; s < m->surface_count(); ++s) vaos.push_back(m->gpu(s).make_vao(buffer));
+    }
+    return surface < vaos.size() ? vaos[surface] : 0;
+  }
+};
+
+struct MultiMeshGpu {
+  GLuint buffer = 0;
+  size_t capacity = 0;  // instances the buffer holds
+  MeshVaos near, far;
+  std::vector<float> staging;
+
   ~MultiMeshGpu() {
     if (!gl_available()) return;
-    drop_vaos();
+    near.drop();
+    far.drop();
     if (buffer) glDeleteBuffers(1, &buffer);
   }
 };
@@ -111,16 +127,10 @@ unsigned MultiMesh::gpu_buffer() const {
   return g.buffer;
 }
 
-unsigned MultiMesh::gpu_vao(size_t surface) const {
+unsigned MultiMesh::gpu_vao(size_t surface, bool far) const {
   unsigned buffer = gpu_buffer();
   MultiMeshGpu& g = *gpu_;
-  if (g.mesh != mesh.get() || g.vaos.size() != (mesh ? mesh->surface_count() : 0)) {
-    g.drop_vaos();
-    g.mesh = mesh.get();
-    if (mesh)
-      for (size_t s = 0; s < mesh->surface_count(); ++s) g.vaos.push_back(mesh->gpu(s).make_vao(buffer));
-  }
-  return surface < g.vaos.size() ? g.vaos[surface] : 0;
+  return far ? g.far.get(far_mesh.get(), surface, buffer) : g.near.get(mesh.get(), surface, buffer);
 }
 
 void Camera::make_current() {

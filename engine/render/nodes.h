@@ -43,6 +43,10 @@ class MultiMesh {
   MultiMesh& operator=(const MultiMesh&) = delete;
 
   std::shared_ptr<Mesh> mesh;
+  // Drawn in place of mesh where the instances' nearest point is farther than far_distance
+  // from the camera: a cheaper shape for far away.
+  std::shared_ptr<Mesh> far_mesh;
+  float far_distance = 0.0f;
 
   // New instances get the identity transform and white. Instance indices run 0..count - 1.
   void set_instance_count(int n);
@@ -62,7 +66,7 @@ class MultiMesh {
   // Renderer side: uploads changed instance data; the vertex array of a mesh surface
   // reading this multimesh's instances.
   unsigned gpu_buffer() const;
-  unsigned gpu_vao(size_t surface) const;
+  unsigned gpu_vao(size_t surface, bool far = false) const;
 
  private:
   void check_instance(int i) const;
