@@ -26,7 +26,7 @@ constexpr double TREE_SPAN = 56.0;
 constexpr double TREE_MIN_H = 3.0, TREE_MAX_H = 110.0;
 constexpr double ROCK_MIN_H = 2.0, ROCK_MAX_H = 250.0;
 constexpr double NOMINAL_TREE_H = 6.5;
-constexpr float TREE_FAR_M = 80.0f;  // past this a tree's trunk is at most 9 pixels wide
+constexpr float TREE_FAR_M = 80.0f;  // past this a trunk spans a few pixels and eight sides look round
 constexpr glm::vec4 PROXY_COLOR{0.14f, 0.26f, 0.12f, 1.0f};
 constexpr float DEG = glm::pi<float>() / 180.0f;
 

@@ -25,7 +25,7 @@ constexpr const char* LEAF_SHADER = "content/shaders/leaf_card.shader";
 constexpr const char* LEAF_IMAGE = "ui/leaf_card.png";
 constexpr const char* BARK_IMAGE = "ui/pbr_bark_c.jpg";
 constexpr int TRUNK_RINGS = 6;
-// The far shape: one straight segment of eight sides and no branches, a few pixels wide there.
+// The far shape: one straight segment of eight sides and no branches.
 constexpr int FAR_TRUNK_RINGS = 2;
 constexpr int FAR_TRUNK_SIDES = 8;
 constexpr float RING_V_SPAN = 2.4f;  // metres of trunk per texture repeat
