@@ -37,7 +37,6 @@ constexpr int TRACK_FORGET_FRAMES = 120;       // casters unseen this long are f
 constexpr int MOVING_RECT_PAD = 3;             // texels around a moving caster's footprint
 constexpr int MAX_POINT_LIGHTS = 8;            // per draw
 constexpr float STATE_SORT_DEPTH = 60.0f;      // opaque draws past this are grouped by state
-constexpr int BATCH_IDLE_FRAMES = 120;         // an instance batch unused this long is dropped
 constexpr float SHADOW_CASTER_REACH = 150.0f;  // metres behind a split still casting into it
 constexpr float SHADOW_FADE_START = 0.9f;      // of the max distance
 constexpr glm::vec3 DEFAULT_CLEAR{0.3f};
@@ -233,16 +232,6 @@ struct RendererState {
 
   std::vector<DrawItem> items;
   std::vector<const DrawItem*> opaque, transparent, casters, static_casters, moving_casters;
-  // Far instanced draws of one mesh surface and material, gathered into one multimesh each.
-  struct Batch {
-    const Mesh* mesh;
-    size_t surface;
-    const Material* material;
-    std::shared_ptr<MultiMesh> instances;
-    int idle_frames = 0;
-  };
-  std::vector<Batch> batches;
-  std::vector<DrawItem> batch_items;
   std::vector<PointLightData> point_lights;
   std::vector<std::pair<float, int>> light_pick;
   uint64_t stamp = 0;  // changes whenever the shared uniforms change
@@ -984,7 +973,7 @@ void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
   const Texture* sky = sc.env && sc.env->sky_panorama ? sc.env->sky_panorama.get() : s.white.get();
   glBindTexture(GL_TEXTURE_2D, sky->gl_id());
   // Near draws front to back, as they hide the most; past STATE_SORT_DEPTH a draw covers few
-  // pixels, and draws of one shader and material go together so the state changes less.
+  // pixels, and draws of one shader, material and mesh go together so the state changes less.
   std::sort(s.opaque.begin(), s.opaque.end(), [](const DrawItem* a, const DrawItem* b) {
     if (a->material->render_priority != b->material->render_priority)
       return a->material->render_priority < b->material->render_priority;
@@ -996,7 +985,6 @@ void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
     if (far_a && a->surface != b->surface) return a->surface < b->surface;
     return a->depth < b->depth;
   });
-  batch_far_instances();
   std::sort(s.transparent.begin(), s.transparent.end(), [](const DrawItem* a, const DrawItem* b) {
     if (a->material->render_priority != b->material->render_priority)
       return a->material->render_priority < b->material->render_priority;
@@ -1022,73 +1010,6 @@ void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
   set_depth(s, true, true);
   glBindVertexArray(0);
   prof.end_pass();
-}
-
-namespace {
-
-bool batchable(const DrawItem& it) {
-  return it.multimesh && it.multimesh->mesh && !it.skeleton && it.point_count == 0 &&
-         it.depth > STATE_SORT_DEPTH;
-}
-
-bool same_batch(const DrawItem& a, const DrawItem& b) {
-  return a.shader == b.shader && a.material == b.material && a.mesh == b.mesh && a.surface == b.surface;
-}
-
-}  // namespace
-
-// Runs of far instanced draws that differ only in their node (the trees of many chunks) are
-// drawn as one: their instances are copied, in world space, into a multimesh of the renderer's.
-void Renderer::batch_far_instances() {
-  RendererState& s = *state_;
-  for (RendererState::Batch& b : s.batches) ++b.idle_frames;
-  std::erase_if(s.batches, [](const RendererState::Batch& b) { return b.idle_frames > BATCH_IDLE_FRAMES; });
-  s.batch_items.clear();
-  s.batch_items.reserve(s.opaque.size());  // the opaque list points into it
-  std::vector<const DrawItem*> out;
-  out.reserve(s.opaque.size());
-  for (size_t i = 0; i < s.opaque.size();) {
-    const DrawItem& first = *s.opaque[i];
-    size_t end = i + 1;
-    if (batchable(first))
-      while (end < s.opaque.size() && batchable(*s.opaque[end]) && same_batch(first, *s.opaque[end])) ++end;
-    if (end - i < 2) {
-      out.push_back(s.opaque[i++]);
-      continue;
-    }
-    auto b = std::find_if(s.batches.begin(), s.batches.end(), [&](const RendererState::Batch& b) {
-      return b.mesh == first.mesh && b.surface == first.surface && b.material == first.material;
-    });
-    if (b == s.batches.end()) {
-      s.batches.push_back({first.mesh, first.surface, first.material, std::make_shared<MultiMesh>()});
-      b = s.batches.end() - 1;
-      b->instances->mesh = first.far_mesh ? first.multimesh->far_mesh : first.multimesh->mesh;
-    }
-    b->idle_frames = 0;
-    MultiMesh& mm = *b->instances;
-    int total = 0;
-    for (size_t k = i; k < end; ++k) total += s.opaque[k]->instances;
-    mm.set_instance_count(total);
-    DrawItem batch = first;
-    int n = 0;
-    for (size_t k = i; k < end; ++k) {
-      const DrawItem& it = *s.opaque[k];
-      const Transform3D node = Transform3D::from_mat4(it.model);
-      for (int j = 0; j < it.instances; ++j, ++n) {
-        mm.set_instance_transform(n, node * it.multimesh->instance_transform(j));
-        mm.set_instance_color(n, it.multimesh->instance_color(j));
-      }
-      batch.bounds.merge(it.bounds);
-    }
-    batch.multimesh = &mm;
-    batch.far_mesh = false;
-    batch.instances = total;
-    batch.model = glm::mat4(1.0f);
-    s.batch_items.push_back(batch);
-    out.push_back(&s.batch_items.back());
-    i = end;
-  }
-  s.opaque.swap(out);
 }
 
 void Renderer::render_shadows(const Camera& camera, const DirectionalLight& sun, float aspect) {

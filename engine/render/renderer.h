@@ -59,7 +59,6 @@ class Renderer {
 
  private:
   void render_scene(Node* root, Camera* camera, int width, int height);
-  void batch_far_instances();
   void render_shadows(const Camera& camera, const DirectionalLight& sun, float aspect);
   void draw_casters(const std::vector<const DrawItem*>& casters, int tile);
   void copy_static_depth(const std::vector<glm::ivec4>& rects);

@@ -235,48 +235,6 @@ TEST_F(RenderTest, MultimeshDrawsItsFarMeshFarAway) {
   EXPECT_LT(px(W / 2, H / 2).g, 5);
 }
 
-// Far instanced draws of one mesh and material, under different nodes, go out as one draw
-// with every instance where it was; near ones stay apart.
-TEST_F(RenderTest, FarMultimeshesOfOneMeshAreDrawnTogether) {
-  auto* cam = add_camera({0, 0, 80}, {0, 0, 0});
-  add_env();
-  auto mat = std::make_shared<StandardMaterial>();
-  mat->unshaded = true;
-  mat->vertex_color_use_as_albedo = true;
-  auto box = make_box({1.5f, 1.5f, 1.5f});
-  std::vector<glm::vec3> centres;
-  for (int n = 0; n < 4; ++n) {
-    auto mm = std::make_shared<MultiMesh>();
-    mm->mesh = box;
-    mm->set_instance_count(2);
-    for (int i = 0; i < 2; ++i) {
-      Transform3D t;
-      t.origin = {0, i * 4.0f - 2.0f, 0};
-      mm->set_instance_transform(i, t);
-      mm->set_instance_color(i, i == 0 ? glm::vec4(1, 0, 0, 1) : glm::vec4(0, 0, 1, 1));
-    }
-    auto* mmi = root->add(std::make_unique<MultiMeshInstance>("chunk"));
-    mmi->multimesh = mm;
-    mmi->material_override = mat;
-    mmi->set_position({n * 5.0f - 7.5f, 0, 0});
-    for (int i = 0; i < 2; ++i) centres.push_back({n * 5.0f - 7.5f, i * 4.0f - 2.0f, 0});
-  }
-  auto check = [&] {
-    for (size_t k = 0; k < centres.size(); ++k) {
-      glm::vec3 at = cam->unproject_position(centres[k], {W, H});
-      glm::vec4 c = px(int(at.x), int(at.y));
-      EXPECT_GT(k % 2 == 0 ? c.r : c.b, 240) << "instance " << k;
-    }
-  };
-  draw();
-  EXPECT_EQ(renderer().stats().draw_calls, 1);
-  check();
-  cam->transform = Transform3D::looking_at({0, 0, 30}, {0, 0, 0});
-  draw();
-  EXPECT_EQ(renderer().stats().draw_calls, 4);
-  check();
-}
-
 }  // namespace eng::test
 
 namespace eng::test {
