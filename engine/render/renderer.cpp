@@ -909,9 +909,8 @@ void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
     item.instances = mm ? mm->visible_instance_count() : 1;
     item.model = model;
     item.bounds = bounds;
-    item.depth = glm::dot(bounds.center() - s.camera_pos, cam_fwd);
+    const float depth = glm::dot(bounds.center() - s.camera_pos, cam_fwd);
     item.node = node_index++;
-    item.color = color;
     item.shadow = shadow;
     if (shadow)
       item.moving = track_moving(s, obj, caster_hash(*obj, model, *mesh, mm)) || sc.skeletons[d] != nullptr;
@@ -932,7 +931,7 @@ void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
       if (!m) m = s.default_material.get();
       item.surface = surf;
       item.color = color;
-      item.depth = glm::dot(bounds.center() - s.camera_pos, cam_fwd);
+      item.depth = depth;
       if (per_surface && color) {
         const AABB sb = mesh->surface_aabb(surf).transformed(model);
         item.color = aabb_in_frustum(sb, planes);
