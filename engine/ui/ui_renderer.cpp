@@ -181,20 +181,14 @@ struct ImageAtlas {
 
   void clear() {
     placed.clear();
+    pending.clear();
     shelves.reset();
-    GLint prev = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    for (int l = 0; l < IMAGE_ATLAS_LEVELS; ++l) {
-      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, l);
-      glClear(GL_COLOR_BUFFER_BIT);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(prev));
+    cleared = true;
   }
 
   // Level-0 texels of a picture, placing it first; nullopt when it cannot fit even an empty
-  // atlas. `flush` is called before the atlas is cleared, so queued quads keep valid places.
+  // atlas. A placed picture is drawn in by the next draw_pending(). `flush` is called before
+  // the atlas is cleared, so queued quads keep valid places.
   template <class Flush>
   std::optional<glm::ivec4> find_or_add(const Texture& t, Flush&& flush) {
     const GLuint name = t.gl_id();
@@ -210,14 +204,17 @@ struct ImageAtlas {
       at = shelves.place(w, h);
     }
     const glm::ivec4 r(at->x, at->y, t.width(), t.height());
-    draw_in(name, r);
+    pending.push_back({name, r});
     placed[&t] = {name, r};
     return r;
   }
 
- private:
-  // Each atlas level from the picture's own level (its last one past its chain).
-  void draw_in(GLuint name, const glm::ivec4& r) {
+  // The pictures placed since the last call, drawn in level by level (after a clear, when
+  // one is due): each level is its own render target, so a batch of pictures costs the
+  // rasteriser one pass per level rather than one per picture and level.
+  // True when it drew (and so left its own program bound).
+  bool draw_pending() {
+    if (pending.empty() && !cleared) return false;
     GLint prev = 0, viewport[4];
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev);
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -226,22 +223,38 @@ struct ImageAtlas {
     glUseProgram(program);
     glBindVertexArray(vao);
     glActiveTexture(GL_TEXTURE0 + COPY_UNIT);
-    glBindTexture(GL_TEXTURE_2D, name);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     for (int l = 0; l < IMAGE_ATLAS_LEVELS; ++l) {
       const int size = IMAGE_ATLAS_SIZE >> l;
       const float k = 1.0f / float(1 << l);
       glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, l);
       glViewport(0, 0, size, size);
-      glUniform4f(u_rect, r.x * k, r.y * k, (r.x + r.z) * k, (r.y + r.w) * k);
+      if (cleared) glClear(GL_COLOR_BUFFER_BIT);
       glUniform2f(u_size, float(size), float(size));
       glUniform1f(u_level, float(l));
-      glDrawArrays(GL_TRIANGLES, 0, 6);
-      frame_profiler().count_draw(2);
+      for (const Copy& c : pending) {
+        const glm::ivec4& r = c.rect;
+        glBindTexture(GL_TEXTURE_2D, c.name);
+        glUniform4f(u_rect, r.x * k, r.y * k, (r.x + r.z) * k, (r.y + r.w) * k);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        frame_profiler().count_draw(2);
+      }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(prev));
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glEnable(GL_BLEND);
+    pending.clear();
+    cleared = false;
+    return true;
   }
+
+ private:
+  struct Copy {
+    GLuint name;
+    glm::ivec4 rect;
+  };
+  std::vector<Copy> pending;
+  bool cleared = false;  // every level is cleared before the next pictures go in
 };
 
 class GlCanvas : public UiCanvas {
@@ -323,7 +336,6 @@ class GlCanvas : public UiCanvas {
              const glm::vec4& color) override {
     if (color.a <= 0.0f) return;
     const auto placed = images_.find_or_add(tex, [&] { flush(); });
-    bind_program();  // placing a picture draws with the atlas's own program
     if (!placed) {
       log_once_too_large(tex);
       return;
@@ -430,6 +442,7 @@ class GlCanvas : public UiCanvas {
 
   void flush() {
     if (verts_.empty()) return;
+    if (images_.draw_pending()) bind_program();
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(Vertex)), verts_.data(),
                  GL_STREAM_DRAW);
