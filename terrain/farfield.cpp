@@ -38,6 +38,8 @@ void FarField::make_farfield() {
   far_->cast_shadow = eng::ShadowCasting::Off;
   far_->layers = GROUND_LAYER;
   mat_far_ = materials_.far_mat(SLOPE_SHADE_BASE);
+  // After the rest of the opaque world: sunk under the chunks, it is hidden wherever they are.
+  mat_far_->render_priority = 1;
 }
 
 bool FarField::needs_rebuild(double px, double pz) const {

@@ -140,8 +140,8 @@ PatchBuild NearField::plan_patch(double px, double pz) const {
   std::vector<double> rel, fade;
   _patch_heights(b, rel, fade);
   std::vector<glm::vec3> coll;
-  _patch_surface(b, rel, fade, coll, b.mesh);
-  b.mesh.tangents = gen_tangents(b.mesh.positions, b.mesh.normals, b.mesh.uvs);
+  _patch_surface(b, rel, fade, coll, b.tiles);
+  for (eng::MeshArrays& t : b.tiles) t.tangents = gen_tangents(t.positions, t.normals, t.uvs);
   b.shape = eng::make_concave_shape(coll);
   return b;
 }
@@ -159,9 +159,13 @@ void NearField::install_patch(PatchBuild b) {
   if (!nf_mi_) nf_mi_ = nf_node_->add(std::make_unique<eng::MeshInstance>("NFMesh"));
   nf_mi_->cast_shadow = eng::ShadowCasting::On;
   nf_mi_->layers = GROUND_LAYER;
+  nf_mi_->sorting_offset = NF_SORT_AHEAD;
   auto mesh = std::make_shared<eng::Mesh>();
-  auto mat = chunks_.ground_material(b.mesh);
-  mesh->add_surface(std::move(b.mesh), std::move(mat));
+  for (eng::MeshArrays& t : b.tiles) {
+    if (t.positions.empty()) continue;
+    auto mat = chunks_.ground_material(t);
+    mesh->add_surface(std::move(t), std::move(mat));
+  }
   nf_mi_->mesh = mesh;
 
   if (!nf_body_) {
@@ -210,14 +214,17 @@ void NearField::_patch_heights(PatchBuild& b, std::vector<double>& rel, std::vec
   b.avg = sum / double(P * P);
 }
 
-// Two triangles per cell, split on the p00-p11 diagonal, and the same for collision; cells
-// under a flattening pad stay open.
+// Two triangles per cell, split on the p00-p11 diagonal, into the tile holding the cell, and
+// the same for collision; cells under a flattening pad stay open.
 void NearField::_patch_surface(const PatchBuild& b, const std::vector<double>& rel,
                                const std::vector<double>& fade, std::vector<glm::vec3>& coll,
-                               eng::MeshArrays& m) const {
+                               std::vector<eng::MeshArrays>& tiles) const {
   const int P = NF_POINTS;
   const float uvk = float(1.0 / NF_UV_SCALE);
+  tiles.assign(size_t(NF_TILES * NF_TILES), eng::MeshArrays{});
+  eng::MeshArrays* tile = nullptr;
   auto vert = [&](glm::vec3 p, glm::vec3 n, glm::vec4 c) {
+    eng::MeshArrays& m = *tile;
     m.positions.push_back(p);
     m.normals.push_back(n);
     m.colors.push_back(c);
@@ -239,6 +246,7 @@ void NearField::_patch_surface(const PatchBuild& b, const std::vector<double>& r
         return std::hypot(x0 + NF_STEP / 2 - pad[0], z0 + NF_STEP / 2 - pad[1]) < pad[2];
       });
       if (padded) continue;
+      tile = &tiles[size_t(j * NF_TILES / NF_CELLS * NF_TILES + i * NF_TILES / NF_CELLS)];
       size_t k00 = size_t(P * j + i), k10 = k00 + 1, k01 = k00 + P, k11 = k01 + 1;
       float fx0 = float(x0), fz0 = float(z0), fx1 = float(x0 + NF_STEP), fz1 = float(z0 + NF_STEP);
       glm::vec3 p00(fx0, float(b.h[k00]), fz0), p10(fx1, float(b.h[k10]), fz0);

@@ -28,15 +28,20 @@ inline constexpr double NF_COVER_MARGIN = 0.5;
 inline constexpr double NF_REBUILD_DIST = 14.0;
 inline constexpr double NF_FADE_DIST = 10.0;  // relief fades in over this much from the border
 inline constexpr double NF_UV_SCALE = 2.5;
+// The mesh comes in NF_TILES x NF_TILES surfaces, each culled and lit on its own.
+inline constexpr int NF_TILES = 2;
+// The patch lies just above the chunk surfaces under it, so it draws ahead of them and their
+// hidden pixels fail the depth test: a chunk's centre sorts at most 2 chunk sizes behind the eye.
+inline constexpr float NF_SORT_AHEAD = 128.0f;
 
-// A patch computed away from the scene: where it lies, its heights, its mesh (with tangents)
+// A patch computed away from the scene: where it lies, its heights, its mesh tiles (with tangents)
 // and its collision shape.
 struct PatchBuild {
   glm::dvec2 center{0.0};
   double x0 = 0.0, z0 = 0.0;
   double amp = 0.0, avg = 0.0;
   std::vector<double> h;
-  eng::MeshArrays mesh;
+  std::vector<eng::MeshArrays> tiles;  // row by row; a tile under pads may be empty
   std::shared_ptr<eng::Shape> shape;
 };
 
@@ -85,7 +90,7 @@ class NearField {
   void hide_over_ocean(double px, double pz);
   void _patch_heights(PatchBuild& b, std::vector<double>& rel, std::vector<double>& fade) const;
   void _patch_surface(const PatchBuild& b, const std::vector<double>& rel, const std::vector<double>& fade,
-                      std::vector<glm::vec3>& coll, eng::MeshArrays& m) const;
+                      std::vector<glm::vec3>& coll, std::vector<eng::MeshArrays>& tiles) const;
   glm::vec3 _nf_coarse_normal(double x, double z) const;
   glm::vec4 _nf_col(const PatchBuild& b, double x, double z, double h, double ny, double rel,
                     double fd) const;

@@ -25,6 +25,9 @@ class MeshInstance : public Object3D {
   std::shared_ptr<Material> material_override;  // replaces every surface's material
   ShadowCasting cast_shadow = ShadowCasting::On;
   uint32_t layers = 1;  // lit by the point lights whose cull_mask shares a bit
+  // Metres taken off the view depth the renderer sorts by: a larger offset draws an opaque
+  // instance earlier (ahead of what lies under it) and a transparent one later.
+  float sorting_offset = 0.0f;
   // Culling: a fixed box in the instance's own space in place of the mesh's bounds, grown on
   // every side by the margin. Skinned surfaces follow the nearest Skeleton3D above.
   std::optional<AABB> custom_aabb;
@@ -89,6 +92,7 @@ class MultiMeshInstance : public Object3D {
   std::shared_ptr<Material> material_override;
   ShadowCasting cast_shadow = ShadowCasting::On;
   uint32_t layers = 1;
+  float sorting_offset = 0.0f;
 };
 
 class Camera : public Object3D {

@@ -614,8 +614,26 @@ void report_unbuilt(const Scene& sc) {
   }
 }
 
+// The nearest point lights (up to MAX_POINT_LIGHTS) whose range reaches the box and whose
+// mask shares a bit with the layers.
+void pick_point_lights(RendererState& s, const AABB& box, uint32_t layers, DrawItem& item) {
+  item.point_count = 0;
+  if (s.point_lights.empty()) return;
+  s.light_pick.clear();
+  for (size_t i = 0; i < s.point_lights.size(); ++i) {
+    if (!(s.point_lights[i].cull_mask & layers)) continue;
+    const glm::vec4& pr = s.point_lights[i].pos_range;
+    float d2 = aabb_distance2(box, glm::vec3(pr));
+    if (d2 < pr.w * pr.w) s.light_pick.push_back({d2, int(i)});
+  }
+  std::sort(s.light_pick.begin(), s.light_pick.end());
+  item.point_count = uint8_t(std::min<size_t>(s.light_pick.size(), MAX_POINT_LIGHTS));
+  for (int i = 0; i < item.point_count; ++i) item.points[i] = uint8_t(s.light_pick[i].second);
+}
+
 // The lights a draw's colour program evaluates: point lights when one reaches it; the shadow
-// map when shadows are on, the material takes them and part of the draw lies within their reach.
+// map when shadows are on, the material takes them and part of the draw lies within their reach;
+// the sky panorama when the environment's ambient light takes some of it.
 ProgramLighting lighting_of(const RendererState& s, const DrawItem& it) {
   const glm::vec3 fwd = -glm::normalize(glm::vec3(s.inv_view[2]));
   float nearest = 1e30f;
@@ -625,7 +643,11 @@ ProgramLighting lighting_of(const RendererState& s, const DrawItem& it) {
                            c & 4 ? it.bounds.max.z : it.bounds.min.z);
     nearest = std::min(nearest, glm::dot(corner - s.camera_pos, fwd));
   }
-  return {int(it.point_count), s.shadow_on && it.material->receive_shadows && nearest < s.shadow_range.y};
+  const Environment* e = s.env;
+  const bool sky = e && e->background == Environment::Background::Sky && e->sky_panorama &&
+                   e->ambient_sky_contribution > 0.0f;
+  return {int(it.point_count), s.shadow_on && it.material->receive_shadows && nearest < s.shadow_range.y,
+          sky};
 }
 
 Shader* shader_of(const Material& m) {
@@ -869,6 +891,7 @@ void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
     const Material* override_mat = nullptr;
     ShadowCasting casting = ShadowCasting::On;
     uint32_t layers = 1;
+    float sorting_offset = 0.0f;
     bool per_surface = false;  // culled surface by surface
     AABB local;
     if (auto* mi = dynamic_cast<MeshInstance*>(obj)) {
@@ -876,6 +899,7 @@ void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
       override_mat = mi->material_override.get();
       casting = mi->cast_shadow;
       layers = mi->layers;
+      sorting_offset = mi->sorting_offset;
       per_surface = mesh && mesh->surface_count() > 1 && !mi->custom_aabb && mi->extra_cull_margin <= 0.0f &&
                     !sc.skeletons[d];
       if (mesh) local = mi->custom_aabb ? *mi->custom_aabb : mesh->aabb();
@@ -890,6 +914,7 @@ void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
       override_mat = mmi->material_override.get();
       casting = mmi->cast_shadow;
       layers = mmi->layers;
+      sorting_offset = mmi->sorting_offset;
       local = mm->aabb();
     }
     if (!mesh || mesh->surface_count() == 0 || !local.valid()) continue;
@@ -909,33 +934,23 @@ void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
     item.instances = mm ? mm->visible_instance_count() : 1;
     item.model = model;
     item.bounds = bounds;
-    const float depth = glm::dot(bounds.center() - s.camera_pos, cam_fwd);
+    const float depth = glm::dot(bounds.center() - s.camera_pos, cam_fwd) - sorting_offset;
     item.node = node_index++;
     item.shadow = shadow;
     if (shadow)
       item.moving = track_moving(s, obj, caster_hash(*obj, model, *mesh, mm)) || sc.skeletons[d] != nullptr;
-    if (color && !s.point_lights.empty()) {
-      s.light_pick.clear();
-      for (size_t i = 0; i < s.point_lights.size(); ++i) {
-        if (!(s.point_lights[i].cull_mask & layers)) continue;
-        const glm::vec4& pr = s.point_lights[i].pos_range;
-        float d2 = aabb_distance2(bounds, glm::vec3(pr));
-        if (d2 < pr.w * pr.w) s.light_pick.push_back({d2, int(i)});
-      }
-      std::sort(s.light_pick.begin(), s.light_pick.end());
-      item.point_count = uint8_t(std::min<size_t>(s.light_pick.size(), MAX_POINT_LIGHTS));
-      for (int i = 0; i < item.point_count; ++i) item.points[i] = uint8_t(s.light_pick[i].second);
-    }
+    if (color && !per_surface) pick_point_lights(s, bounds, layers, item);
     for (size_t surf = 0; surf < mesh->surface_count(); ++surf) {
       const Material* m = override_mat ? override_mat : mesh->surface_material(surf).get();
       if (!m) m = s.default_material.get();
       item.surface = surf;
       item.color = color;
       item.depth = depth;
-      if (per_surface && color) {
-        const AABB sb = mesh->surface_aabb(surf).transformed(model);
-        item.color = aabb_in_frustum(sb, planes);
-        item.depth = glm::dot(sb.center() - s.camera_pos, cam_fwd);
+      if (per_surface) {
+        item.bounds = mesh->surface_aabb(surf).transformed(model);
+        item.color = color && aabb_in_frustum(item.bounds, planes);
+        item.depth = glm::dot(item.bounds.center() - s.camera_pos, cam_fwd) - sorting_offset;
+        if (item.color) pick_point_lights(s, item.bounds, layers, item);
       }
       item.material = m;
       item.shader = shader_of(*m);

@@ -140,6 +140,7 @@ bool build(Shader& s, RenderPass pass, VertexKind kind, ProgramLighting lighting
   if (pass == RenderPass::Color)
     defines += "#define ENG_POINT_LIGHTS " + std::to_string(lighting.points) + "\n";
   if (pass == RenderPass::Color && lighting.shadows) defines += "#define ENG_SUN_SHADOW\n";
+  if (pass == RenderPass::Color && lighting.sky_ambient) defines += "#define ENG_SKY_AMBIENT\n";
   if (pass == RenderPass::DepthCutout) defines += "#define ENG_RUN_FRAGMENT\n";
   if (s.parsed().writes_normal_map) defines += "#define ENG_NORMAL_MAP\n";
   std::string vs = VERTEX_TEMPLATE;

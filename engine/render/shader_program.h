@@ -71,14 +71,15 @@ enum class VertexKind { Plain = 0, Instanced = 1, Skinned = 2 };
 // software rasteriser runs every pixel through both sides of a branch on a uniform.
 constexpr int MAX_PROGRAM_POINTS = 8;
 struct ProgramLighting {
-  int points = 0;       // point lights that reach the draw, a constant loop count
-  bool shadows = true;  // the sun's shadow map may darken the draw
-  int index() const { return points * 2 + (shadows ? 1 : 0); }
+  int points = 0;            // point lights that reach the draw, a constant loop count
+  bool shadows = true;       // the sun's shadow map may darken the draw
+  bool sky_ambient = false;  // the sky panorama adds to the ambient light
+  int index() const { return (points * 2 + (shadows ? 1 : 0)) * 2 + (sky_ambient ? 1 : 0); }
 };
 
 struct ShaderProgramSet {
   // [pass][vertex kind][lighting], built on first use
-  ShaderProgram programs[3][3][(MAX_PROGRAM_POINTS + 1) * 2];
+  ShaderProgram programs[3][3][(MAX_PROGRAM_POINTS + 1) * 4];
 };
 
 // Compiles the main variant at once so errors show early; on failure logs

@@ -194,6 +194,65 @@ TEST_F(RenderTest, SkyPanoramaTopAndHorizon) {
   EXPECT_LT(px(W / 2, H / 2).r, 2);
 }
 
+// A white quad lit by the ambient light alone takes the sky's colour in the share the
+// environment gives the sky, and none of it at zero.
+TEST_F(RenderTest, SkyContributionTintsTheAmbientLight) {
+  auto env = add_env(glm::vec3(0.5f));
+  env->background = Environment::Background::Sky;
+  Image pano = Image::create(8, 4, Image::Format::RGB8);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) pano.set_pixel(x, y, glm::vec4(0.1f, 0.2f, 0.9f, 1));
+  env->sky_panorama = Texture::from_image(pano, TextureFlags{false, false, true});
+  add_camera({0, 0, 3}, {0, 0, 0});
+  auto white = std::make_shared<StandardMaterial>();
+  white->albedo_color = {1, 1, 1, 1};
+  white->specular = 0.0f;
+  add_mesh(make_quad({4, 4}), {0, 0, 0}, white);
+  struct Case {
+    float contribution;
+    bool blue;
+  } cases[] = {{0.0f, false}, {1.0f, true}, {0.0f, false}};
+  for (const Case& c : cases) {
+    env->ambient_sky_contribution = c.contribution;
+    draw();
+    const glm::vec4 p = px(W / 2, H / 2);
+    if (c.blue)
+      EXPECT_GT(p.b, p.r + 60.0f) << "the sky's blue in the ambient light";
+    else
+      EXPECT_NEAR(p.b, p.r, 3.0f) << "the grey ambient light alone";
+  }
+}
+
+// Opaque draws go nearest first, a sorting offset moves an instance ahead by that many
+// metres, and a higher render priority draws last. Without depth tests the last draw shows.
+TEST_F(RenderTest, OpaqueDrawOrderFollowsDepthOffsetAndPriority) {
+  add_camera({0, 0, 5}, {0, 0, 0});
+  add_env();
+  auto flat = [](glm::vec3 c) {
+    auto m = std::make_shared<StandardMaterial>();
+    m->albedo_color = glm::vec4(c, 1.0f);
+    m->unshaded = true;
+    m->depth_test = false;
+    return m;
+  };
+  auto red = flat({1, 0, 0}), blue = flat({0, 0, 1});
+  MeshInstance* near_quad = add_mesh(make_quad({4, 4}), {0, 0, 1}, red);
+  MeshInstance* far_quad = add_mesh(make_quad({4, 4}), {0, 0, -1}, blue);
+  auto shown = [&] {
+    draw();
+    const glm::vec4 p = px(W / 2, H / 2);
+    return p.r > p.b ? "near" : "far";
+  };
+  EXPECT_STREQ(shown(), "far") << "front to back: the far quad draws last";
+  far_quad->sorting_offset = 3.0f;
+  EXPECT_STREQ(shown(), "near") << "the offset puts the far quad first";
+  red->render_priority = -1;
+  EXPECT_STREQ(shown(), "far") << "a lower priority draws first whatever the depth";
+  red->render_priority = 0;
+  near_quad->sorting_offset = 4.0f;
+  EXPECT_STREQ(shown(), "far");
+}
+
 TEST_F(RenderTest, HiddenParentHidesMeshAndCullingSkipsOffscreen) {
   add_camera({0, 0, 3}, {0, 0, 0});
   add_env();

@@ -246,8 +246,19 @@ TEST_F(FieldTest, PatchBorderIsTheTrueHeightInteriorCarriesReliefAndLift) {
   EXPECT_TRUE(nf.nf_node()->visible);
   EXPECT_EQ(nf.nf_mi()->name(), "NFMesh");
   EXPECT_EQ(nf.nf_shape()->name(), "NFColl");
-  EXPECT_EQ(nf.nf_mi()->mesh->surface_material(0),
-            w.terrain.streamer.ground_material(nf.nf_mi()->mesh->surface_arrays(0)));
+  // Four tiles, each with the ground material its own faces ask for and inside its quarter.
+  const eng::Mesh& mesh = *nf.nf_mi()->mesh;
+  ASSERT_EQ(mesh.surface_count(), 4u);
+  for (size_t t = 0; t < mesh.surface_count(); ++t) {
+    EXPECT_EQ(mesh.surface_material(t), w.terrain.streamer.ground_material(mesh.surface_arrays(t)));
+    const double tx0 = nf.nf_x0() + 28.0 * double(t % 2), tz0 = nf.nf_z0() + 28.0 * double(t / 2);
+    for (glm::vec3 p : mesh.surface_arrays(t).positions) {
+      ASSERT_GE(p.x, tx0 - 1e-3);
+      ASSERT_LE(p.x, tx0 + 28.0 + 1e-3);
+      ASSERT_GE(p.z, tz0 - 1e-3);
+      ASSERT_LE(p.z, tz0 + 28.0 + 1e-3);
+    }
+  }
   // The walkable surface follows the patch inside it.
   EXPECT_NEAR(w.ground_at(301.3, 2.7), std::max(0.0, nf.nf_surface(301.3, 2.7)), 1e-12);
 }
@@ -279,12 +290,17 @@ TEST_F(FieldTest, PadsLeaveTheirCellsOpen) {
     for (int i = 0; i < 28; ++i)
       skipped += std::hypot(nf.nf_x0() + 2 * i + 1 - FOREST_PT.x, nf.nf_z0() + 2 * j + 1 - FOREST_PT.y) < 6.0;
   EXPECT_GT(skipped, 20);
-  const eng::MeshArrays& a = nf.nf_mi()->mesh->surface_arrays(0);
-  EXPECT_EQ(a.positions.size(), size_t(6 * (784 - skipped)));
-  for (size_t k = 0; k < a.positions.size(); k += 3) {
-    glm::vec3 c = (a.positions[k] + a.positions[k + 1] + a.positions[k + 2]) / 3.0f;
-    ASSERT_GE(std::hypot(c.x - FOREST_PT.x, c.z - FOREST_PT.y), 6.0 - 2.0);
+  const eng::Mesh& mesh = *nf.nf_mi()->mesh;
+  size_t vertices = 0;
+  for (size_t t = 0; t < mesh.surface_count(); ++t) {
+    const eng::MeshArrays& a = mesh.surface_arrays(t);
+    vertices += a.positions.size();
+    for (size_t k = 0; k < a.positions.size(); k += 3) {
+      glm::vec3 c = (a.positions[k] + a.positions[k + 1] + a.positions[k + 2]) / 3.0f;
+      ASSERT_GE(std::hypot(c.x - FOREST_PT.x, c.z - FOREST_PT.y), 6.0 - 2.0);
+    }
   }
+  EXPECT_EQ(vertices, size_t(6 * (784 - skipped)));
   EXPECT_EQ(nf.nf_shape()->shape->triangle_count(), 2 * (784 - skipped));
   // The surface still answers from the stored heights there.
   EXPECT_TRUE(nf.nf_covers(FOREST_PT.x, FOREST_PT.y));
@@ -293,14 +309,17 @@ TEST_F(FieldTest, PadsLeaveTheirCellsOpen) {
 
 TEST_F(FieldTest, PatchFacesUpWithHealthyNormals) {
   w.terrain.update_near_field(FOREST_PT.x, FOREST_PT.y);
-  const eng::MeshArrays& a = nf.nf_mi()->mesh->surface_arrays(0);
-  ASSERT_EQ(a.tangents.size(), a.positions.size());
-  for (size_t k = 0; k < a.positions.size(); k += 3) {
-    ASSERT_GT(glm::cross(a.positions[k + 1] - a.positions[k], a.positions[k + 2] - a.positions[k]).y, 0.0f);
-    for (size_t v = k; v < k + 3; ++v) {
-      ASSERT_NEAR(glm::length(a.normals[v]), 1.0f, 1e-4f);
-      ASSERT_GT(a.normals[v].y, 0.0f);
-      ASSERT_NEAR(a.uvs[v].x, a.positions[v].x / 2.5f, 1e-4f);
+  const eng::Mesh& mesh = *nf.nf_mi()->mesh;
+  for (size_t t = 0; t < mesh.surface_count(); ++t) {
+    const eng::MeshArrays& a = mesh.surface_arrays(t);
+    ASSERT_EQ(a.tangents.size(), a.positions.size());
+    for (size_t k = 0; k < a.positions.size(); k += 3) {
+      ASSERT_GT(glm::cross(a.positions[k + 1] - a.positions[k], a.positions[k + 2] - a.positions[k]).y, 0.0f);
+      for (size_t v = k; v < k + 3; ++v) {
+        ASSERT_NEAR(glm::length(a.normals[v]), 1.0f, 1e-4f);
+        ASSERT_GT(a.normals[v].y, 0.0f);
+        ASSERT_NEAR(a.uvs[v].x, a.positions[v].x / 2.5f, 1e-4f);
+      }
     }
   }
 }
