@@ -8,6 +8,8 @@
 // --features instead prints where the spawn frame's opaque pixels go at 540x960: the opaque
 // pass's GPU time with one ground-shader feature switched off or one part of the scene hidden,
 // each interleaved with the full frame ("FEATURE <name> opaque_gpu_ms= full_ms= saved_pct=").
+// --draws instead finishes every opaque draw alone at 540x960 and prints, per node and shader,
+// the mean raster and submission time per frame ("DRAW raster_ms= cpu_ms= draws= tris= <what>").
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -270,6 +272,43 @@ void measure_features(eng::App& app, jz::World& w, int rounds, int frames, doubl
   }
 }
 
+// Every opaque draw finished alone over a run of frames at 540x960; per node and shader, the
+// mean per frame of the draws' raster and submission times, heaviest first.
+void measure_draws(eng::App& app, int frames, double& last) {
+  struct Sum {
+    double raster = 0.0, cpu = 0.0;
+    int64_t triangles = 0;
+    int draws = 0;
+  };
+  std::map<std::string, Sum> sums;
+  eng::frame_profiler().set_draw_timing(true);
+  for (int i = 0; i < frames; ++i) {
+    game_frame(app, SIZES[0][0], SIZES[0][1], last);
+    for (const eng::DrawFigures& d : eng::frame_profiler().last().draws) {
+      Sum& s = sums[d.what];
+      s.raster += d.raster_ms;
+      s.cpu += d.cpu_ms;
+      s.triangles += d.triangles;
+      ++s.draws;
+    }
+  }
+  eng::frame_profiler().set_draw_timing(false);
+  std::vector<std::pair<std::string, Sum>> rows(sums.begin(), sums.end());
+  std::sort(rows.begin(), rows.end(),
+            [](const auto& a, const auto& b) { return a.second.raster > b.second.raster; });
+  Sum all;
+  for (const auto& [what, s] : rows) {
+    std::printf("DRAW raster_ms=%.2f cpu_ms=%.2f draws=%.1f tris=%lld %s\n", s.raster / frames,
+                s.cpu / frames, double(s.draws) / frames, static_cast<long long>(s.triangles / frames),
+                what.c_str());
+    all.raster += s.raster;
+    all.cpu += s.cpu;
+    all.draws += s.draws;
+  }
+  std::printf("DRAWS raster_ms=%.2f cpu_ms=%.2f draws=%.1f frames=%d\n", all.raster / frames,
+              all.cpu / frames, double(all.draws) / frames, frames);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -309,6 +348,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < WARM_FRAMES; ++i) game_frame(app, SIZES[0][0], SIZES[0][1], last);
   }
 
+  if (args.has("--draws")) {
+    measure_draws(app, rounds * frames, last);
+    return 0;
+  }
   if (args.has("--features")) {
     if (!main_scene->world) {
       eng::log("RATIO failed: the scene has no world");

@@ -23,10 +23,20 @@ struct PassFigures {
   int state_changes = 0;  // programs, vertex arrays, textures, blend/depth/cull switches
 };
 
+// One draw of a draw-timing run: it is finished alone, so its raster time includes the
+// rasteriser's fixed cost of a pass (a tenth of a millisecond or two on llvmpipe).
+struct DrawFigures {
+  std::string what;  // the node's parent and name, and the shader
+  int64_t triangles = 0;
+  double cpu_ms = 0.0;     // the draw call's return (vertex work and binning on llvmpipe)
+  double raster_ms = 0.0;  // from then to the finish
+};
+
 struct FrameProfile {
   std::array<PassFigures, PASS_COUNT> passes{};
   double cpu_ms = 0.0;  // whole frame, begin_frame to end_frame
   uint64_t frame = 0;
+  std::vector<DrawFigures> draws;  // the opaque pass's draws, in a draw-timing run only
   const PassFigures& operator[](Pass p) const { return passes[static_cast<int>(p)]; }
 };
 
@@ -39,6 +49,10 @@ class FrameProfiler {
   // A profiling run times the GPU with glFinish brackets when there are no timer queries.
   void set_profiling(bool on) { profiling_ = on; }
   bool profiling() const { return profiling_; }
+  // A draw-timing run finishes the queue around every opaque draw and records each one.
+  void set_draw_timing(bool on) { draw_timing_ = on; }
+  bool draw_timing() const { return draw_timing_ && active_ == static_cast<int>(Pass::Opaque); }
+  void record_draw(DrawFigures d) { current_.draws.push_back(std::move(d)); }
   GpuClock gpu_clock() const;
 
   void begin_frame();
@@ -61,6 +75,7 @@ class FrameProfiler {
   void read_queries();
 
   bool profiling_ = false;
+  bool draw_timing_ = false;
   bool timer_queries_ = false;
   int active_ = -1;
   double frame_start_ = 0.0, pass_start_ = 0.0;

@@ -123,6 +123,7 @@ struct PointLightData {
 };
 
 struct DrawItem {
+  const Object3D* node_ptr;  // for the profiler's draw timing
   const Mesh* mesh;
   size_t surface;
   const MultiMesh* multimesh;
@@ -928,6 +929,7 @@ void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
     bool shadow = casting != ShadowCasting::Off && sc.sun && sc.sun->shadow_enabled;
     if (!color && !shadow) continue;
     DrawItem item{};
+    item.node_ptr = obj;
     item.mesh = mesh;
     item.multimesh = mm;
     item.far_mesh = far_mesh;
@@ -1007,7 +1009,7 @@ void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
   int last_node = -1;
   auto draw_list = [&](const std::vector<const DrawItem*>& list) {
     for (const DrawItem* it : list) {
-      if (!draw_item(*it, true)) continue;
+      if (prof.draw_timing() ? !timed_draw(*it) : !draw_item(*it, true)) continue;
       if (it->node != last_node) ++stats_.objects;
       last_node = it->node;
     }
@@ -1155,6 +1157,22 @@ void Renderer::draw_casters(const std::vector<const DrawItem*>& casters, int til
   planes[4].d += SHADOW_CASTER_REACH;  // casters behind the near plane still count
   for (const DrawItem* it : casters)
     if (aabb_in_frustum(it->bounds, planes)) draw_item(*it, false);
+}
+
+// The draw finished alone and recorded with its submission and raster times.
+bool Renderer::timed_draw(const DrawItem& it) {
+  glFinish();
+  const double t0 = now_seconds();
+  if (!draw_item(it, true)) return false;
+  const double t1 = now_seconds();
+  glFinish();
+  const double t2 = now_seconds();
+  const Node* parent = it.node_ptr->parent();
+  const MeshGpu& g = it.mesh->gpu(it.surface);
+  frame_profiler().record_draw(
+      {(parent ? parent->name() + "/" : "") + it.node_ptr->name() + " " + it.shader->name(),
+       int64_t(g.count / 3) * it.instances, (t1 - t0) * 1000.0, (t2 - t1) * 1000.0});
+  return true;
 }
 
 bool Renderer::draw_item(const DrawItem& it, bool color_pass) {

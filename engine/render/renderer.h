@@ -63,6 +63,7 @@ class Renderer {
   void draw_casters(const std::vector<const DrawItem*>& casters, int tile);
   void copy_static_depth(const std::vector<glm::ivec4>& rects);
   bool draw_item(const DrawItem& item, bool color_pass);
+  bool timed_draw(const DrawItem& item);
   void draw_sky(const Environment& env);
 
   std::unique_ptr<RendererState> state_;

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/mesh.h"
+#include "engine/render/profiler.h"
 #include "tests/render/render_fixture.h"
 
 namespace eng::test {
@@ -251,6 +253,37 @@ TEST_F(RenderTest, OpaqueDrawOrderFollowsDepthOffsetAndPriority) {
   red->render_priority = 0;
   near_quad->sorting_offset = 4.0f;
   EXPECT_STREQ(shown(), "far");
+}
+
+// A draw-timing frame records each opaque draw by node and shader, and leaves the picture
+// as it is; an ordinary frame records none.
+TEST_F(RenderTest, DrawTimingRecordsEachOpaqueDrawAlone) {
+  add_camera({0, 0, 5}, {0, 0, 0});
+  add_env(glm::vec3(0.3f));
+  add_mesh(make_box({1, 1, 1}), {-1, 0, 0})->set_name("left");
+  add_mesh(make_box({1, 1, 1}), {1, 0, 0})->set_name("right");
+  auto frame_of = [&](bool timed) {
+    FrameProfiler& prof = frame_profiler();
+    prof.set_draw_timing(timed);
+    prof.begin_frame();
+    Image img = draw();
+    prof.end_frame();
+    prof.set_draw_timing(false);
+    return std::pair{img, prof.last().draws};
+  };
+  const auto [plain, none] = frame_of(false);
+  EXPECT_TRUE(none.empty());
+  const auto [timed, draws] = frame_of(true);
+  ASSERT_EQ(draws.size(), 2u);
+  for (const DrawFigures& d : draws) {
+    EXPECT_TRUE(d.what.find("left standard") != std::string::npos ||
+                d.what.find("right standard") != std::string::npos)
+        << d.what;
+    EXPECT_EQ(d.triangles, 12);
+    EXPECT_GE(d.raster_ms, 0.0);
+  }
+  ASSERT_EQ(plain.byte_size(), timed.byte_size());
+  EXPECT_TRUE(std::equal(plain.data(), plain.data() + plain.byte_size(), timed.data()));
 }
 
 TEST_F(RenderTest, HiddenParentHidesMeshAndCullingSkipsOffscreen) {
