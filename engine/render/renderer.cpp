@@ -145,10 +145,15 @@ struct DrawItem {
 };
 
 struct StandardSlots {
-  int albedo_color, albedo_texture, has_albedo_texture, roughness, metallic, specular, normal_texture,
-      has_normal_texture, normal_scale, roughness_texture, has_roughness_texture, emission_linear,
-      vertex_color_use_as_albedo, vertex_color_is_srgb, uv1_scale, uv1_offset;
+  int albedo_color, albedo_texture, roughness, metallic, specular, normal_texture, normal_scale,
+      roughness_texture, emission_linear, uv1_scale, uv1_offset;
 };
+
+// The standard shader's `variant` switches, one bit each in that order.
+constexpr const char* STANDARD_SWITCHES[] = {"has_albedo_texture", "has_normal_texture",
+                                             "has_roughness_texture", "vertex_color_use_as_albedo",
+                                             "vertex_color_is_srgb"};
+constexpr int STANDARD_VARIANTS = 1 << std::size(STANDARD_SWITCHES);
 
 // A colour and depth target of any size.
 struct OffscreenTarget {
@@ -230,6 +235,7 @@ struct RendererState {
   std::shared_ptr<Texture> white;
   std::shared_ptr<StandardMaterial> default_material;
   StandardSlots std_slots{};
+  std::array<Shader*, STANDARD_VARIANTS> standard_variants{};  // by switch bits, made on first use
 
   std::vector<DrawItem> items;
   std::vector<const DrawItem*> opaque, transparent, casters, static_casters, moving_casters;
@@ -400,17 +406,12 @@ void upload_standard(RendererState& s, ShaderProgram& p, const StandardMaterial&
   glUniform4fv(loc(k.albedo_color), 1,
                glm::value_ptr(glm::vec4(srgb_to_linear(glm::vec3(m.albedo_color)), m.albedo_color.a)));
   bind_standard_textures(s, p, m);
-  glUniform1i(loc(k.has_albedo_texture), m.albedo_texture != nullptr);
   glUniform1f(loc(k.roughness), m.roughness);
   glUniform1f(loc(k.metallic), m.metallic);
   glUniform1f(loc(k.specular), m.specular);
-  glUniform1i(loc(k.has_normal_texture), m.normal_texture != nullptr);
   glUniform1f(loc(k.normal_scale), m.normal_scale);
-  glUniform1i(loc(k.has_roughness_texture), m.roughness_texture != nullptr);
   glm::vec3 em = m.emission_enabled ? srgb_to_linear(m.emission) * m.emission_energy : glm::vec3(0.0f);
   glUniform3fv(loc(k.emission_linear), 1, glm::value_ptr(em));
-  glUniform1i(loc(k.vertex_color_use_as_albedo), m.vertex_color_use_as_albedo);
-  glUniform1i(loc(k.vertex_color_is_srgb), m.vertex_color_is_srgb);
   glUniform3fv(loc(k.uv1_scale), 1, glm::value_ptr(m.uv1_scale));
   glUniform3fv(loc(k.uv1_offset), 1, glm::value_ptr(m.uv1_offset));
 }
@@ -418,7 +419,7 @@ void upload_standard(RendererState& s, ShaderProgram& p, const StandardMaterial&
 // The textures of a material whose values the program holds already.
 void bind_material_textures(RendererState& s, ShaderProgram& p, const Material& m, const Shader& shader) {
   if (auto* sm = dynamic_cast<const StandardMaterial*>(&m)) {
-    if (&shader == standard_shader().get()) bind_standard_textures(s, p, *sm);
+    if (&shader != fallback_shader().get()) bind_standard_textures(s, p, *sm);
   } else if (auto* shm = dynamic_cast<const ShaderMaterial*>(&m)) {
     const auto& uniforms = shader.uniforms();
     if (shm->shader().get() != &shader) return;
@@ -433,7 +434,7 @@ void bind_material_textures(RendererState& s, ShaderProgram& p, const Material& 
 void upload_material(RendererState& s, ShaderProgram& p, const Material& m, const Shader& shader) {
   bool unshaded = false;
   if (auto* sm = dynamic_cast<const StandardMaterial*>(&m)) {
-    if (&shader == standard_shader().get()) upload_standard(s, p, *sm);
+    if (&shader != fallback_shader().get()) upload_standard(s, p, *sm);
     unshaded = sm->unshaded;
   } else if (auto* shm = dynamic_cast<const ShaderMaterial*>(&m)) {
     const auto& uniforms = shader.uniforms();
@@ -545,22 +546,10 @@ bool Renderer::init() {
   s->default_material = std::make_shared<StandardMaterial>();
   Shader& std_shader = *standard_shader();
   auto slot = [&](const char* n) { return std_shader.uniform_index(n); };
-  s->std_slots = {slot("albedo_color"),
-                  slot("albedo_texture"),
-                  slot("has_albedo_texture"),
-                  slot("roughness"),
-                  slot("metallic"),
-                  slot("specular"),
-                  slot("normal_texture"),
-                  slot("has_normal_texture"),
-                  slot("normal_scale"),
-                  slot("roughness_texture"),
-                  slot("has_roughness_texture"),
-                  slot("emission_linear"),
-                  slot("vertex_color_use_as_albedo"),
-                  slot("vertex_color_is_srgb"),
-                  slot("uv1_scale"),
-                  slot("uv1_offset")};
+  s->std_slots = {slot("albedo_color"), slot("albedo_texture"),    slot("roughness"),
+                  slot("metallic"),     slot("specular"),          slot("normal_texture"),
+                  slot("normal_scale"), slot("roughness_texture"), slot("emission_linear"),
+                  slot("uv1_scale"),    slot("uv1_offset")};
   compile_programs(std_shader);
   compile_programs(*fallback_shader());
   if (!std_shader.ok()) log("RENDERER standard shader failed");
@@ -651,12 +640,33 @@ ProgramLighting lighting_of(const RendererState& s, const DrawItem& it) {
           sky};
 }
 
-Shader* shader_of(const Material& m) {
-  if (auto* sm = dynamic_cast<const ShaderMaterial*>(&m)) {
-    Shader* s = sm->shader().get();
-    return s && s->ok() ? s : fallback_shader().get();
+// The standard shader compiled for a material's switches: its textures and vertex colours.
+Shader* standard_variant(RendererState& s, const StandardMaterial& m) {
+  const bool on[] = {m.albedo_texture != nullptr, m.normal_texture != nullptr, m.roughness_texture != nullptr,
+                     m.vertex_color_use_as_albedo, m.vertex_color_is_srgb};
+  int bits = 0;
+  for (size_t b = 0; b < std::size(on); ++b) bits |= on[b] ? 1 << b : 0;
+  Shader*& v = s.standard_variants[size_t(bits)];
+  if (!v) {
+    const std::shared_ptr<Shader>& base = standard_shader();
+    std::vector<std::optional<ParamValue>> values(base->uniforms().size());
+    for (size_t b = 0; b < std::size(on); ++b)
+      values[size_t(base->uniform_index(STANDARD_SWITCHES[b]))] = ParamValue(on[b] ? 1.0f : 0.0f);
+    const std::shared_ptr<Shader> variant = base->variant_for(values);
+    v = variant ? variant.get() : base.get();  // the base shader keeps its variants alive
   }
-  return standard_shader().get();
+  return v;
+}
+
+Shader* shader_of(RendererState& s, const Material& m) {
+  Shader* shader = nullptr;
+  if (auto* shm = dynamic_cast<const ShaderMaterial*>(&m))
+    shader = shm->shader().get();
+  else if (auto* sm = dynamic_cast<const StandardMaterial*>(&m))
+    shader = standard_variant(s, *sm);
+  else
+    shader = standard_shader().get();
+  return shader && shader->ok() ? shader : fallback_shader().get();
 }
 
 glm::mat4 light_view_of(const glm::vec3& dir) {
@@ -955,7 +965,7 @@ void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
         if (item.color) pick_point_lights(s, item.bounds, layers, item);
       }
       item.material = m;
-      item.shader = shader_of(*m);
+      item.shader = shader_of(s, *m);
       item.skeleton = sc.skeletons[d] && mesh->surface_arrays(surf).skinned() ? sc.skeletons[d] : nullptr;
       if (item.skeleton) item.skeleton->gpu_joints();  // once per pose change, before any draw
       item.shadow = shadow && m->cast_shadows && !m->is_transparent();
