@@ -26,7 +26,7 @@ struct PassFigures {
 // One draw of a draw-timing run: it is finished alone, so its raster time includes the
 // rasteriser's fixed cost of a pass (a tenth of a millisecond or two on llvmpipe).
 struct DrawFigures {
-  std::string what;  // the node's parent and name, and the shader
+  std::string what;  // the node's parent and name, the shader and its point lights
   int64_t triangles = 0;
   double cpu_ms = 0.0;     // the draw call's return (vertex work and binning on llvmpipe)
   double raster_ms = 0.0;  // from then to the finish

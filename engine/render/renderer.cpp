@@ -1179,9 +1179,9 @@ bool Renderer::timed_draw(const DrawItem& it) {
   const double t2 = now_seconds();
   const Node* parent = it.node_ptr->parent();
   const MeshGpu& g = it.mesh->gpu(it.surface);
-  frame_profiler().record_draw(
-      {(parent ? parent->name() + "/" : "") + it.node_ptr->name() + " " + it.shader->name(),
-       int64_t(g.count / 3) * it.instances, (t1 - t0) * 1000.0, (t2 - t1) * 1000.0});
+  frame_profiler().record_draw({(parent ? parent->name() + "/" : "") + it.node_ptr->name() + " " +
+                                    it.shader->name() + " lights=" + std::to_string(it.point_count),
+                                int64_t(g.count / 3) * it.instances, (t1 - t0) * 1000.0, (t2 - t1) * 1000.0});
   return true;
 }
 
