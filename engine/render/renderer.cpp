@@ -309,6 +309,11 @@ void set_depth(RendererState& s, bool test, bool write) {
   }
 }
 
+// The environment's background is its sky panorama.
+bool sky_shown(const Environment* e) {
+  return e && e->background == Environment::Background::Sky && e->sky_panorama;
+}
+
 void upload_shared(RendererState& s, ShaderProgram& p) {
   const GLint* L = p.loc;
   glUniformMatrix4fv(L[U_VIEW], 1, GL_FALSE, glm::value_ptr(s.view));
@@ -328,7 +333,7 @@ void upload_shared(RendererState& s, ShaderProgram& p) {
   glUniform2f(L[U_SHADOW_TEXEL], 1.0f / (2 * SHADOW_SIZE), 1.0f / SHADOW_SIZE);
   const Environment* e = s.env;
   glm::vec3 ambient = e ? srgb_to_linear(e->ambient_color) * e->ambient_energy : glm::vec3(0.0f);
-  bool sky = e && e->background == Environment::Background::Sky && e->sky_panorama;
+  const bool sky = sky_shown(e);
   glUniform3fv(L[U_AMBIENT], 1, glm::value_ptr(ambient));
   glUniform1f(L[U_SKY_CONTRIB], sky ? std::clamp(e->ambient_sky_contribution, 0.0f, 1.0f) : 0.0f);
   glUniform1f(L[U_SKY_ENERGY], e ? e->sky_energy : 1.0f);
@@ -633,9 +638,7 @@ ProgramLighting lighting_of(const RendererState& s, const DrawItem& it) {
                            c & 4 ? it.bounds.max.z : it.bounds.min.z);
     nearest = std::min(nearest, glm::dot(corner - s.camera_pos, fwd));
   }
-  const Environment* e = s.env;
-  const bool sky = e && e->background == Environment::Background::Sky && e->sky_panorama &&
-                   e->ambient_sky_contribution > 0.0f;
+  const bool sky = sky_shown(s.env) && s.env->ambient_sky_contribution > 0.0f;
   return {int(it.point_count), s.shadow_on && it.material->receive_shadows && nearest < s.shadow_range.y,
           sky};
 }
@@ -1026,7 +1029,7 @@ void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
   };
   prof.begin_pass(Pass::Opaque);
   draw_list(s.opaque);
-  if (sc.env && sc.env->background == Environment::Background::Sky && sc.env->sky_panorama) {
+  if (sky_shown(sc.env)) {
     prof.begin_pass(Pass::Sky);
     draw_sky(*sc.env);
   }

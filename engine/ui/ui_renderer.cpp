@@ -210,9 +210,10 @@ struct ImageAtlas {
   }
 
   // The pictures placed since the last call, drawn in level by level (after a clear, when
-  // one is due): each level is its own render target, so a batch of pictures costs the
-  // rasteriser one pass per level rather than one per picture and level.
-  // True when it drew (and so left its own program bound).
+  // one is due), each atlas level from the picture's own level (its last one past its chain).
+  // Each level is its own render target, so a batch of pictures costs the rasteriser one pass
+  // per level rather than one per picture and level. True when it drew (and so left its own
+  // program bound).
   bool draw_pending() {
     if (pending.empty() && !cleared) return false;
     GLint prev = 0, viewport[4];
