@@ -2,8 +2,9 @@
 // full-screen quad whose shader pays for what a ground pixel needs at the least (4 noise
 // octaves, one texture, fog). Prints the two frame times and their ratio at 540x960 and
 // 960x1704. Run by hand: build/bench/bench_frame_ratio [--rounds=N] [--frames=N] [--animals=N]
-// [--scale=P] (--animals: N managed animals roam around the player, fleeing it, while frames are
-// measured; --scale: the 3D pass drawn at P percent of the window, the HUD at full size).
+// [--scale=P] [--flush=N] (--animals: N managed animals roam around the player, fleeing it, while
+// frames are measured; --scale: the 3D pass drawn at P percent of the window, the HUD at full
+// size; --flush: opaque draws per flushed part of the frame, 0 for none).
 // The window is opened at the larger size; the smaller frames draw into its corner.
 // --features instead prints where the spawn frame's opaque pixels go at 540x960: the opaque
 // pass's GPU time with one ground-shader feature switched off or one part of the scene hidden,
@@ -123,18 +124,20 @@ void draw_floor(const Floor& f, int w, int h, float time) {
   glBindVertexArray(0);
 }
 
-// The app's frame as App::run draws it, at w x h.
+// The app's turn as App::step_frame takes it, at w x h: the step, the last frame presented, this
+// frame drawn and flushed, so that the rasteriser works on it during the next turn's step.
 void game_frame(eng::App& app, int w, int h, double& last) {
   double now = eng::now_seconds();
   app.tree().step(std::min(now - last, MAX_FRAME_DT));
   last = now;
+  app.window().swap();
   eng::FrameProfiler& prof = eng::frame_profiler();
   prof.begin_frame();
   app.renderer().render(app.tree(), w, h);
   prof.begin_pass(eng::Pass::Hud);
   eng::draw_ui(app.tree(), w, h);
   prof.end_pass();
-  app.window().swap();
+  glFlush();
   prof.end_frame();
   app.tree().notify_frame_drawn();
 }
@@ -339,6 +342,11 @@ int main(int argc, char** argv) {
   app.tree().change_scene(std::move(scene));
   double last = eng::now_seconds();
   for (int i = 0; i < WARM_FRAMES; ++i) game_frame(app, SIZES[0][0], SIZES[0][1], last);
+  if (args.has("--flush=0"))
+    app.renderer().set_flush_every(0);
+  else if (const int every = arg_int(args, "--flush=", 0); every > 0)
+    app.renderer().set_flush_every(every);
+  std::printf("RATIO flush_every=%d\n", app.renderer().flush_every());
   if (const int scale = arg_int(args, "--scale=", 100); scale != 100) {
     app.renderer().render_scale().set_fixed(float(scale) / 100.0f);
     std::printf("RATIO scale=%.3f\n", app.renderer().render_scale().scale());

@@ -37,6 +37,7 @@ constexpr int TRACK_FORGET_FRAMES = 120;       // casters unseen this long are f
 constexpr int MOVING_RECT_PAD = 3;             // texels around a moving caster's footprint
 constexpr int MAX_POINT_LIGHTS = 8;            // per draw
 constexpr float STATE_SORT_DEPTH = 60.0f;      // opaque draws past this are grouped by state
+constexpr int SOFTWARE_FLUSH_EVERY = 32;       // opaque draws per flushed part on llvmpipe
 constexpr float SHADOW_CASTER_REACH = 150.0f;  // metres behind a split still casting into it
 constexpr float SHADOW_FADE_START = 0.9f;      // of the max distance
 constexpr glm::vec3 DEFAULT_CLEAR{0.3f};
@@ -512,6 +513,7 @@ bool Renderer::init() {
     return false;
   }
   log("RENDERER ", reinterpret_cast<const char*>(renderer), " ", reinterpret_cast<const char*>(version));
+  if (std::strstr(reinterpret_cast<const char*>(renderer), "llvmpipe")) flush_every_ = SOFTWARE_FLUSH_EVERY;
   set_gl_available(true);
   auto s = std::make_unique<RendererState>();
   s->sky_program = link_program("sky", std::string("#define ENG_VERTEX\n") + SKY_SOURCE, SKY_SOURCE);
@@ -1020,21 +1022,24 @@ void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
     return a->depth > b->depth;
   });
   int last_node = -1;
-  auto draw_list = [&](const std::vector<const DrawItem*>& list) {
+  // Opaque draws are flushed in parts (flush_every_) and timed alone in a draw-timing run.
+  auto draw_list = [&](const std::vector<const DrawItem*>& list, int flush_every) {
+    int drawn = 0;
     for (const DrawItem* it : list) {
       if (prof.draw_timing() ? !timed_draw(*it) : !draw_item(*it, true)) continue;
       if (it->node != last_node) ++stats_.objects;
       last_node = it->node;
+      if (flush_every > 0 && ++drawn % flush_every == 0) glFlush();
     }
   };
   prof.begin_pass(Pass::Opaque);
-  draw_list(s.opaque);
+  draw_list(s.opaque, flush_every_);
   if (sky_shown(sc.env)) {
     prof.begin_pass(Pass::Sky);
     draw_sky(*sc.env);
   }
   prof.begin_pass(Pass::Transparent);
-  draw_list(s.transparent);
+  draw_list(s.transparent, 0);
   set_blend(s, Material::Transparency::Opaque);
   set_depth(s, true, true);
   glBindVertexArray(0);

@@ -56,6 +56,10 @@ class Renderer {
   bool full_scale_held() const { return full_scale_held_; }
   // Off, the static shadow map is re-drawn every frame (benchmarks and tests compare).
   void set_shadow_cache(bool on) { shadow_cache_ = on; }
+  // Opaque draws between flushes of the queue (0: none). On llvmpipe by default, whose threads
+  // start on a flushed part of the frame while the rest is still being submitted.
+  void set_flush_every(int draws) { flush_every_ = draws; }
+  int flush_every() const { return flush_every_; }
 
  private:
   void render_scene(Node* root, Camera* camera, int width, int height);
@@ -73,6 +77,7 @@ class Renderer {
   RenderScale scale_;
   bool full_scale_held_ = false;
   bool shadow_cache_ = true;
+  int flush_every_ = 0;
   double last_render_s_ = 0.0;
 };
 

@@ -214,6 +214,10 @@ struct ImageAtlas {
   // Each level is its own render target, so a batch of pictures costs the rasteriser one pass
   // per level rather than one per picture and level. True when it drew (and so left its own
   // program bound).
+  // llvmpipe keeps each pass it rasterised until it takes the pass up again for new work, and
+  // reading a texture that a kept pass drew into waits for the whole queue. Each level is drawn
+  // on an idle queue and finished, so the next pass recycles it and the HUD's reads of the atlas
+  // do not wait for the 3D frame. Pictures come in rarely, so these waits are few.
   bool draw_pending() {
     if (pending.empty() && !cleared) return false;
     GLint prev = 0, viewport[4];
@@ -228,6 +232,7 @@ struct ImageAtlas {
     for (int l = 0; l < IMAGE_ATLAS_LEVELS; ++l) {
       const int size = IMAGE_ATLAS_SIZE >> l;
       const float k = 1.0f / float(1 << l);
+      glFinish();
       glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, l);
       glViewport(0, 0, size, size);
       if (cleared) glClear(GL_COLOR_BUFFER_BIT);
@@ -241,6 +246,7 @@ struct ImageAtlas {
         frame_profiler().count_draw(2);
       }
     }
+    glFinish();
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(prev));
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glEnable(GL_BLEND);

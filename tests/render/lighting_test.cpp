@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "engine/render/gl.h"
 #include "engine/render/mesh.h"
 #include "engine/render/profiler.h"
 #include "tests/render/render_fixture.h"
@@ -284,6 +286,25 @@ TEST_F(RenderTest, DrawTimingRecordsEachOpaqueDrawAlone) {
   }
   ASSERT_EQ(plain.byte_size(), timed.byte_size());
   EXPECT_TRUE(std::equal(plain.data(), plain.data() + plain.byte_size(), timed.data()));
+}
+
+// A frame flushed after every opaque draw comes out as the unflushed one; llvmpipe flushes in
+// parts by default.
+TEST_F(RenderTest, FlushingInPartsLeavesThePictureAlone) {
+  const char* gl = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (gl && std::strstr(gl, "llvmpipe")) EXPECT_GT(renderer().flush_every(), 0);
+  add_camera({0, 2, 6}, {0, 0, 0});
+  add_env(glm::vec3(0.2f));
+  add_sun(glm::normalize(glm::vec3(-0.3f, -1, -0.2f)));
+  for (int i = 0; i < 6; ++i) add_mesh(make_box({0.8f, 0.8f, 0.8f}), {i - 2.5f, 0.4f * (i % 2), -0.5f * i});
+  const int before = renderer().flush_every();
+  renderer().set_flush_every(0);
+  const Image whole = draw();
+  renderer().set_flush_every(1);
+  const Image parts = draw();
+  renderer().set_flush_every(before);
+  ASSERT_EQ(whole.byte_size(), parts.byte_size());
+  EXPECT_TRUE(std::equal(whole.data(), whole.data() + whole.byte_size(), parts.data()));
 }
 
 TEST_F(RenderTest, HiddenParentHidesMeshAndCullingSkipsOffscreen) {
