@@ -133,17 +133,22 @@ bool jpeg_tables_sane(const uint8_t* b, size_t size) {
   return true;
 }
 
-// stb copies a PNG's first IDAT chunk into a buffer it allocates for the chunk's length, so an
-// empty first chunk hands memcpy a null pointer; such files are refused.
-bool png_first_data_nonempty(const uint8_t* b, size_t size) {
+// stb allocates a buffer for each PNG data (IDAT) chunk's stated length before it reads the
+// chunk: an empty first chunk hands memcpy a null pointer, and a length past the end of the file
+// makes it reserve up to 2 GB for a few bytes. Such files are refused.
+bool png_data_chunks_sane(const uint8_t* b, size_t size) {
   static const uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (size < 8 || std::memcmp(b, SIGNATURE, 8) != 0) return true;  // not a PNG
+  bool first = true;
   for (size_t p = 8; p + 8 <= size;) {
     const uint64_t len = (uint64_t(b[p]) << 24) | (b[p + 1] << 16) | (b[p + 2] << 8) | b[p + 3];
-    if (std::memcmp(b + p + 4, "IDAT", 4) == 0) return len > 0;
+    if (std::memcmp(b + p + 4, "IDAT", 4) == 0) {
+      if ((first && len == 0) || len > size - (p + 8)) return false;
+      first = false;
+    }
     p += 12 + len;
   }
-  return true;  // no data chunk: stb refuses it itself
+  return true;  // without data chunks stb refuses the file itself
 }
 
 // TGA has no signature: stb reads a file as TGA when its second byte (the colour-map type) is
@@ -187,7 +192,7 @@ std::optional<Image> decode(stbi_uc const* bytes, int size) {
   if (hdr && !hdr_stream_complete(bytes, static_cast<size_t>(size))) return std::nullopt;
   if (!jpeg_tables_sane(bytes, static_cast<size_t>(size))) return std::nullopt;
   if (!tga_stream_complete(bytes, static_cast<size_t>(size))) return std::nullopt;
-  if (!png_first_data_nonempty(bytes, static_cast<size_t>(size))) return std::nullopt;
+  if (!png_data_chunks_sane(bytes, static_cast<size_t>(size))) return std::nullopt;
   if (!stbi_info_from_memory(bytes, size, &w, &h, &n) || w <= 0 || h <= 0) return std::nullopt;
   const int want = hdr ? 3 : n == 1 ? 1 : n == 3 ? 3 : 4;  // grey+alpha widens to RGBA
   const uint64_t decoded = static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * want * (hdr ? 4 : 1);

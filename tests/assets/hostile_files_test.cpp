@@ -121,6 +121,10 @@ TEST_F(HostileFiles, TruncatedPngAndJpegGiveNothing) {
   std::string empty_first = png;
   empty_first.insert(png.find("IDAT") - 4, std::string("\0\0\0\0IDAT\0\0\0\0", 12));
   EXPECT_FALSE(Image::load(put("empty_idat.png", empty_first)));
+  // Found by the image fuzzer: a later data chunk claiming 1.7 GB made stb reserve 2 GB.
+  std::string long_second = png;
+  long_second.insert(png.find("IEND") - 4, std::string("\x65\x81\0\0IDAT\x49\x45\x4e\x44", 12));
+  EXPECT_FALSE(Image::load(put("long_idat.png", long_second)));
   testing::internal::GetCapturedStdout();
   EXPECT_TRUE(Image::load(put("whole.png", png)));
 }
