@@ -11,6 +11,8 @@
 // each interleaved with the full frame ("FEATURE <name> opaque_gpu_ms= full_ms= saved_pct=").
 // --draws instead finishes every opaque draw alone at 540x960 and prints, per node and shader,
 // the mean raster and submission time per frame ("DRAW raster_ms= cpu_ms= draws= tris= <what>").
+// --overdraw instead counts the opaque fragments per pixel at 540x960 ("OVERDRAW per_pixel=
+// per_covered= covered= n0= n1= ...": the share of the frame reached by n fragments).
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -312,6 +314,27 @@ void measure_draws(eng::App& app, int frames, double& last) {
               all.cpu / frames, double(all.draws) / frames, frames);
 }
 
+// The opaque pass's fragments per pixel, the median over frames.
+void measure_overdraw(eng::App& app, int frames, double& last) {
+  app.renderer().count_overdraw(true);
+  std::vector<eng::OverdrawFigures> all;
+  for (int i = 0; i < frames; ++i) {
+    game_frame(app, SIZES[0][0], SIZES[0][1], last);
+    if (app.renderer().last_overdraw().valid) all.push_back(app.renderer().last_overdraw());
+  }
+  app.renderer().count_overdraw(false);
+  if (all.empty()) {
+    std::printf("OVERDRAW failed: no counted frame\n");
+    return;
+  }
+  std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.per_pixel < b.per_pixel; });
+  const eng::OverdrawFigures& m = all[all.size() / 2];
+  std::printf("OVERDRAW per_pixel=%.3f per_covered=%.3f covered=%.3f frames=%zu", m.per_pixel, m.per_covered,
+              m.covered, all.size());
+  for (int n = 0; n <= eng::OverdrawFigures::MAX_COUNT; ++n) std::printf(" n%d=%.3f", n, m.share[n]);
+  std::printf("\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -358,6 +381,10 @@ int main(int argc, char** argv) {
 
   if (args.has("--draws")) {
     measure_draws(app, rounds * frames, last);
+    return 0;
+  }
+  if (args.has("--overdraw")) {
+    measure_overdraw(app, rounds * frames, last);
     return 0;
   }
   if (args.has("--features")) {

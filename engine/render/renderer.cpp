@@ -1033,7 +1033,12 @@ void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
     }
   };
   prof.begin_pass(Pass::Opaque);
+  const bool counting = count_overdraw_ && overdraw_.begin();
   draw_list(s.opaque, flush_every_);
+  if (counting) {
+    overdraw_figures_ = overdraw_.end(width, height);
+    s.program = 0;
+  }
   if (sky_shown(sc.env)) {
     prof.begin_pass(Pass::Sky);
     draw_sky(*sc.env);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/assets/image.h"
+#include "engine/render/overdraw.h"
 #include "engine/render/render_scale.h"
 
 namespace eng {
@@ -60,6 +61,10 @@ class Renderer {
   // start on a flushed part of the frame while the rest is still being submitted.
   void set_flush_every(int draws) { flush_every_ = draws; }
   int flush_every() const { return flush_every_; }
+  // While on, each frame counts the fragments its opaque pass draws per pixel (benchmarks;
+  // the frame's colours are spoiled), read through last_overdraw().
+  void count_overdraw(bool on) { count_overdraw_ = on; }
+  const OverdrawFigures& last_overdraw() const { return overdraw_figures_; }
 
  private:
   void render_scene(Node* root, Camera* camera, int width, int height);
@@ -79,6 +84,9 @@ class Renderer {
   bool shadow_cache_ = true;
   int flush_every_ = 0;
   double last_render_s_ = 0.0;
+  bool count_overdraw_ = false;
+  OverdrawCounter overdraw_;
+  OverdrawFigures overdraw_figures_;
 };
 
 }  // namespace eng

@@ -257,6 +257,32 @@ TEST_F(RenderTest, OpaqueDrawOrderFollowsDepthOffsetAndPriority) {
   EXPECT_STREQ(shown(), "far");
 }
 
+// The overdraw count: a quad drawn behind an earlier one adds nothing, one drawn over an
+// earlier one counts twice, and the sky's pixels count none.
+TEST_F(RenderTest, OverdrawCountsFragmentsThatPassTheDepthTest) {
+  add_camera({0, 0, 5}, {0, 0, 0});
+  add_env();
+  add_mesh(make_quad({2, 2}), {0, 0, 1});
+  MeshInstance* far_quad = add_mesh(make_quad({2, 2}), {0, 0, -1});
+  auto counted = [&] {
+    renderer().count_overdraw(true);
+    draw();
+    renderer().count_overdraw(false);
+    return renderer().last_overdraw();
+  };
+  const OverdrawFigures front = counted();
+  ASSERT_TRUE(front.valid);
+  EXPECT_GT(front.covered, 0.05);
+  EXPECT_LT(front.covered, 0.95);
+  EXPECT_NEAR(front.per_covered, 1.0, 0.01) << "the far quad is hidden where the near one lies";
+  far_quad->sorting_offset = 10.0f;  // drawn first, then covered
+  const OverdrawFigures back = counted();
+  EXPECT_NEAR(back.covered, front.covered, 0.01);
+  EXPECT_GT(back.share[2], 0.05);
+  EXPECT_GT(back.per_pixel, front.per_pixel + 0.05);
+  EXPECT_NEAR(back.share[0] + back.share[1] + back.share[2], 1.0, 1e-9);
+}
+
 // A draw-timing frame records each opaque draw by node and shader, and leaves the picture
 // as it is; an ordinary frame records none.
 TEST_F(RenderTest, DrawTimingRecordsEachOpaqueDrawAlone) {
