@@ -42,8 +42,10 @@ TEST(HostileStart, TermAndIntEndTheGameCleanlyWithStatusZero) {
     const char* args;
     const char* line;
   };
-  for (const Case& c :
-       {Case{"TERM", "--nohud", "QUIT signal=15"}, Case{"INT", "--horizon", "QUIT signal=2"}}) {
+  // The capture mode is a ten-minute soak, so the signal always lands while it runs (a short
+  // mode may end on its own first on a fast machine).
+  for (const Case& c : {Case{"TERM", "--nohud", "QUIT signal=15"},
+                        Case{"INT", "--soak dur=600 --nohud", "QUIT signal=2"}}) {
     SCOPED_TRACE(c.signal);
     auto dir = scratch_dir(std::string("hostile_signal_") + c.signal);
     jztest::GameRun run = run_until_signal(c.args, dir, c.signal, 6);
