@@ -1,11 +1,13 @@
 R"GLSL(#version 300 es
-precision mediump float;
+// highp: a software rasteriser runs mediump arithmetic as emulated half floats, at twice the
+// cost. The values that hold for a whole quad come in flat, not interpolated.
+precision highp float;
 in vec2 v_uv;
 in vec2 v_local;
-in vec2 v_half;
-in vec4 v_params;
-in vec4 v_fill;
-in vec4 v_border;
+flat in vec2 v_half;
+flat in vec4 v_params;
+flat in vec4 v_fill;
+flat in vec4 v_border;
 uniform sampler2D u_images;  // every picture, in one atlas
 uniform sampler2D u_atlas;   // glyph coverage
 out vec4 frag;

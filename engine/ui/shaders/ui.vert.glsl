@@ -10,10 +10,10 @@ layout(location = 6) in vec4 a_border;
 uniform vec2 u_viewport;
 out vec2 v_uv;
 out vec2 v_local;
-out vec2 v_half;
-out vec4 v_params;
-out vec4 v_fill;
-out vec4 v_border;
+flat out vec2 v_half;
+flat out vec4 v_params;
+flat out vec4 v_fill;
+flat out vec4 v_border;
 void main() {
   vec2 ndc = a_pos / u_viewport * 2.0 - 1.0;
   gl_Position = vec4(ndc.x, -ndc.y, 0.0, 1.0);
