@@ -12,9 +12,9 @@ namespace eng {
 struct OverdrawFigures {
   static constexpr int MAX_COUNT = 16;  // the last bin holds this many fragments or more
   bool valid = false;
-  double per_pixel = 0.0;    // fragments drawn over the pixels of the frame
-  double per_covered = 0.0;  // over the pixels any opaque draw reached
-  double covered = 0.0;      // share of the frame some opaque draw reached
+  double per_pixel = 0.0;                     // fragments drawn over the pixels of the frame
+  double per_covered = 0.0;                   // over the pixels any opaque draw reached
+  double covered = 0.0;                       // share of the frame some opaque draw reached
   std::array<double, MAX_COUNT + 1> share{};  // share of the frame reached by n fragments
 };
 

@@ -44,8 +44,8 @@ TEST(HostileStart, TermAndIntEndTheGameCleanlyWithStatusZero) {
   };
   // The capture mode is a ten-minute soak, so the signal always lands while it runs (a short
   // mode may end on its own first on a fast machine).
-  for (const Case& c : {Case{"TERM", "--nohud", "QUIT signal=15"},
-                        Case{"INT", "--soak dur=600 --nohud", "QUIT signal=2"}}) {
+  for (const Case& c :
+       {Case{"TERM", "--nohud", "QUIT signal=15"}, Case{"INT", "--soak dur=600 --nohud", "QUIT signal=2"}}) {
     SCOPED_TRACE(c.signal);
     auto dir = scratch_dir(std::string("hostile_signal_") + c.signal);
     jztest::GameRun run = run_until_signal(c.args, dir, c.signal, 6);
