@@ -17,6 +17,7 @@
 #include "engine/render/profiler.h"
 #include "engine/render/shader_program.h"
 #include "engine/render/skeleton_node.h"
+#include "engine/render/sky_bake.h"
 #include "engine/render/texture.h"
 #include "engine/scene/scene_tree.h"
 
@@ -217,7 +218,8 @@ using TexelRect = glm::ivec4;
 
 struct RendererState {
   GLuint sky_program = 0;
-  GLint sky_inv_proj = -1, sky_inv_view = -1, sky_energy = -1, sky_srgb = -1, sky_exposure = -1;
+  GLint sky_inv_proj = -1, sky_inv_view = -1;
+  SkyBake sky_bake;
   GLuint empty_vao = 0;
   GLuint depth_copy_program = 0, raw_sampler = 0, copy_vao = 0, copy_vbo = 0;
   std::vector<glm::vec2> copy_quads;  // the copy's triangles, atlas texels
@@ -520,9 +522,6 @@ bool Renderer::init() {
   if (s->sky_program) {
     s->sky_inv_proj = glGetUniformLocation(s->sky_program, "u_inv_proj");
     s->sky_inv_view = glGetUniformLocation(s->sky_program, "u_inv_view");
-    s->sky_energy = glGetUniformLocation(s->sky_program, "u_sky_energy");
-    s->sky_srgb = glGetUniformLocation(s->sky_program, "u_sky_srgb");
-    s->sky_exposure = glGetUniformLocation(s->sky_program, "u_exposure");
     glUseProgram(s->sky_program);
     glUniform1i(glGetUniformLocation(s->sky_program, "u_sky"), UNIT_SKY);
   }
@@ -1281,14 +1280,15 @@ bool Renderer::draw_item(const DrawItem& it, bool color_pass) {
 void Renderer::draw_sky(const Environment& env) {
   RendererState& s = *state_;
   if (!s.sky_program) return;
+  const GLuint baked = s.sky_bake.update(env.sky_panorama, env.sky_energy, tone_map_exposure(&env));
+  if (!baked) return;
   glUseProgram(s.sky_program);
   s.program = s.sky_program;
   glm::mat4 inv_proj = glm::inverse(s.proj);
   glUniformMatrix4fv(s.sky_inv_proj, 1, GL_FALSE, glm::value_ptr(inv_proj));
   glUniformMatrix4fv(s.sky_inv_view, 1, GL_FALSE, glm::value_ptr(s.inv_view));
-  glUniform1f(s.sky_energy, env.sky_energy);
-  glUniform1i(s.sky_srgb, !env.sky_panorama->is_float());
-  glUniform1f(s.sky_exposure, tone_map_exposure(&env));
+  glActiveTexture(GL_TEXTURE0 + UNIT_SKY);
+  glBindTexture(GL_TEXTURE_2D, baked);
   set_blend(s, Material::Transparency::Opaque);
   set_cull(s, Material::Cull::Disabled);
   glDepthFunc(GL_LEQUAL);
@@ -1301,6 +1301,8 @@ void Renderer::draw_sky(const Environment& env) {
   prof.count_draw(1);
   glDepthFunc(GL_LESS);
   ++stats_.draw_calls;
+  // The panorama again for the sky light of the draws after it.
+  glBindTexture(GL_TEXTURE_2D, env.sky_panorama->gl_id());
 }
 
 Image Renderer::read_frame() const {

@@ -215,6 +215,13 @@ TEST_F(RenderTest, SkyPanoramaTopAndHorizon) {
   env->sky_energy = 0.0f;
   draw();
   EXPECT_LT(px(W / 2, H / 2).r, 2);
+  env->sky_energy = 1.0f;
+  draw();
+  EXPECT_NEAR(px(W / 2, H / 2).r, 0.9f * 255, 3) << "the sky follows its energy back";
+  // A new panorama shows at once.
+  env->sky_panorama = Texture::solid(glm::vec4(0.2f, 0.8f, 0.3f, 1.0f));
+  draw();
+  EXPECT_NEAR(px(W / 2, H / 2).g, 0.8f * 255, 3);
 }
 
 // A white quad lit by the ambient light alone takes the sky's colour in the share the
