@@ -51,7 +51,7 @@ const char* FLOOR_SHADER = R"(
 #ifdef ENG_VERTEX
 out vec2 v_ndc;
 void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vec2 p = eng_screen_triangle();
   v_ndc = p;
   gl_Position = vec4(p, 0.0, 1.0);
 }

@@ -14,8 +14,7 @@ namespace {
 const char* BAKE_SOURCE = R"(
 #ifdef ENG_VERTEX
 void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  gl_Position = vec4(p, 0.0, 1.0);
+  gl_Position = vec4(eng_screen_triangle(), 0.0, 1.0);
 }
 #else
 precision highp float;
