@@ -439,11 +439,16 @@ void bind_material_textures(RendererState& s, ShaderProgram& p, const Material& 
   }
 }
 
+// Unshaded: the material says so, or its shader, or the shader failed and draws magenta.
+bool is_unshaded(const Material& m, const Shader& shader) {
+  if (!shader.ok() || &shader == fallback_shader().get() || shader.modes().unshaded) return true;
+  const auto* sm = dynamic_cast<const StandardMaterial*>(&m);
+  return sm && sm->unshaded;
+}
+
 void upload_material(RendererState& s, ShaderProgram& p, const Material& m, const Shader& shader) {
-  bool unshaded = false;
   if (auto* sm = dynamic_cast<const StandardMaterial*>(&m)) {
     if (&shader != fallback_shader().get()) upload_standard(s, p, *sm);
-    unshaded = sm->unshaded;
   } else if (auto* shm = dynamic_cast<const ShaderMaterial*>(&m)) {
     const auto& uniforms = shader.uniforms();
     if (shm->shader().get() == &shader) {
@@ -454,10 +459,7 @@ void upload_material(RendererState& s, ShaderProgram& p, const Material& m, cons
                      values[i] ? *values[i] : uniforms[i].default_value);
       }
     }
-    unshaded = shader.modes().unshaded;
   }
-  if (!shader.ok() || &shader == fallback_shader().get()) unshaded = true;
-  glUniform1i(p.loc[U_UNSHADED], unshaded || shader.modes().unshaded);
   glUniform1f(p.loc[U_ALPHA_SCISSOR],
               m.transparency == Material::Transparency::AlphaScissor ? m.alpha_scissor : -1.0f);
   glUniform1i(p.loc[U_MAT_FOG], m.fog_enabled);
@@ -627,10 +629,11 @@ void pick_point_lights(RendererState& s, const AABB& box, uint32_t layers, DrawI
   for (int i = 0; i < item.point_count; ++i) item.points[i] = uint8_t(s.light_pick[i].second);
 }
 
-// The lights a draw's colour program evaluates: point lights when one reaches it; the shadow
-// map when shadows are on, the material takes them and part of the draw lies within their reach;
-// the sky panorama when the environment's ambient light takes some of it.
+// The lights a draw's colour program evaluates: none when it is unshaded; point lights when one
+// reaches it; the shadow map when shadows are on, the material takes them and part of the draw
+// lies within their reach; the sky panorama when the environment's ambient light takes some of it.
 ProgramLighting lighting_of(const RendererState& s, const DrawItem& it) {
+  if (is_unshaded(*it.material, *it.shader)) return {0, false, false, false};
   const glm::vec3 fwd = -glm::normalize(glm::vec3(s.inv_view[2]));
   float nearest = 1e30f;
   for (int c = 0; c < 8; ++c) {

@@ -32,13 +32,13 @@ constexpr const char* HEADER =
     "precision highp sampler2DShadow;\n";
 
 const char* ENGINE_UNIFORM_NAMES[U_COUNT] = {
-    "u_model",       "u_view",           "u_proj",          "u_inv_view",      "u_camera_pos",
-    "u_time",        "u_unshaded",       "u_alpha_scissor", "u_mat_fog",       "u_mat_shadows",
-    "u_sun_on",      "u_sun_dir",        "u_sun_color",     "u_shadow_on",     "u_shadow_mat0",
-    "u_shadow_mat1", "u_shadow_range",   "u_shadow_bias",   "u_shadow_offset", "u_shadow_texel",
-    "u_shadow_map",  "u_point_pos",      "u_point_color",   "u_ambient",       "u_sky_contrib",
-    "u_sky_energy",  "u_sky_srgb",       "u_sky",           "u_fog_on",        "u_fog_color",
-    "u_fog_depth",   "u_fog_sun_amount", "u_exposure"};
+    "u_model",          "u_view",          "u_proj",          "u_inv_view",     "u_camera_pos",
+    "u_time",           "u_alpha_scissor", "u_mat_fog",       "u_mat_shadows",  "u_sun_on",
+    "u_sun_dir",        "u_sun_color",     "u_shadow_on",     "u_shadow_mat0",  "u_shadow_mat1",
+    "u_shadow_range",   "u_shadow_bias",   "u_shadow_offset", "u_shadow_texel", "u_shadow_map",
+    "u_point_pos",      "u_point_color",   "u_ambient",       "u_sky_contrib",  "u_sky_energy",
+    "u_sky_srgb",       "u_sky",           "u_fog_on",        "u_fog_color",    "u_fog_depth",
+    "u_fog_sun_amount", "u_exposure"};
 
 const char* glsl_type(Shader::UniformType t) {
   using T = Shader::UniformType;
@@ -141,6 +141,7 @@ bool build(Shader& s, RenderPass pass, VertexKind kind, ProgramLighting lighting
     defines += "#define ENG_POINT_LIGHTS " + std::to_string(lighting.points) + "\n";
   if (pass == RenderPass::Color && lighting.shadows) defines += "#define ENG_SUN_SHADOW\n";
   if (pass == RenderPass::Color && lighting.sky_ambient) defines += "#define ENG_SKY_AMBIENT\n";
+  if (pass == RenderPass::Color && !lighting.lit) defines += "#define ENG_UNSHADED\n";
   if (pass == RenderPass::DepthCutout) defines += "#define ENG_RUN_FRAGMENT\n";
   if (s.parsed().writes_normal_map) defines += "#define ENG_NORMAL_MAP\n";
   if (!s.modes().specular) defines += "#define ENG_NO_SPECULAR\n";
@@ -220,6 +221,7 @@ void compile_programs(Shader& shader) { program_for(shader, RenderPass::Color, V
 ShaderProgram* program_for(Shader& shader, RenderPass pass, VertexKind kind, ProgramLighting lighting) {
   if (!shader.ok()) return nullptr;
   if (pass != RenderPass::Color) lighting = {};
+  if (!lighting.lit) lighting = {0, false, false, false};
   lighting.points = std::clamp(lighting.points, 0, MAX_PROGRAM_POINTS);
   ShaderProgram& p = shader.programs().programs[int(pass)][int(kind)][lighting.index()];
   if (!p.id && !build(shader, pass, kind, lighting, p)) {

@@ -21,7 +21,6 @@ enum EngineUniform {
   U_INV_VIEW,
   U_CAMERA_POS,
   U_TIME,
-  U_UNSHADED,
   U_ALPHA_SCISSOR,
   U_MAT_FOG,
   U_MAT_SHADOWS,
@@ -69,17 +68,22 @@ enum class VertexKind { Plain = 0, Instanced = 1, Skinned = 2 };
 
 // The lights a colour program evaluates. A program without them skips the work outright: a
 // software rasteriser runs every pixel through both sides of a branch on a uniform.
+// An unshaded draw's program evaluates no light at all (ALBEDO shows as it is).
 constexpr int MAX_PROGRAM_POINTS = 8;
 struct ProgramLighting {
   int points = 0;            // point lights that reach the draw, a constant loop count
   bool shadows = true;       // the sun's shadow map may darken the draw
   bool sky_ambient = false;  // the sky panorama adds to the ambient light
-  int index() const { return (points * 2 + (shadows ? 1 : 0)) * 2 + (sky_ambient ? 1 : 0); }
+  bool lit = true;           // false: unshaded, and the three above are unused
+  static constexpr int UNLIT_INDEX = (MAX_PROGRAM_POINTS + 1) * 4;
+  int index() const {
+    return lit ? (points * 2 + (shadows ? 1 : 0)) * 2 + (sky_ambient ? 1 : 0) : UNLIT_INDEX;
+  }
 };
 
 struct ShaderProgramSet {
   // [pass][vertex kind][lighting], built on first use
-  ShaderProgram programs[3][3][(MAX_PROGRAM_POINTS + 1) * 4];
+  ShaderProgram programs[3][3][ProgramLighting::UNLIT_INDEX + 1];
 };
 
 // Compiles the main variant at once so errors show early; on failure logs
