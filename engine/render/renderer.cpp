@@ -525,7 +525,7 @@ bool Renderer::init() {
     s->sky_inv_proj = glGetUniformLocation(s->sky_program, "u_inv_proj");
     s->sky_inv_view = glGetUniformLocation(s->sky_program, "u_inv_view");
     glUseProgram(s->sky_program);
-    glUniform1i(glGetUniformLocation(s->sky_program, "u_sky"), UNIT_SKY);
+    glUniform1i(glGetUniformLocation(s->sky_program, "u_sky_cube"), UNIT_SKY);
   }
   glGenVertexArrays(1, &s->empty_vao);
 
@@ -1290,8 +1290,10 @@ void Renderer::draw_sky(const Environment& env) {
   glm::mat4 inv_proj = glm::inverse(s.proj);
   glUniformMatrix4fv(s.sky_inv_proj, 1, GL_FALSE, glm::value_ptr(inv_proj));
   glUniformMatrix4fv(s.sky_inv_view, 1, GL_FALSE, glm::value_ptr(s.inv_view));
+  // On the sky's unit beside the panorama, which the draws after it read for their sky light.
   glActiveTexture(GL_TEXTURE0 + UNIT_SKY);
-  glBindTexture(GL_TEXTURE_2D, baked);
+  glBindTexture(GL_TEXTURE_2D, env.sky_panorama->gl_id());
+  glBindTexture(GL_TEXTURE_CUBE_MAP, baked);
   set_blend(s, Material::Transparency::Opaque);
   set_cull(s, Material::Cull::Disabled);
   glDepthFunc(GL_LEQUAL);
@@ -1304,8 +1306,6 @@ void Renderer::draw_sky(const Environment& env) {
   prof.count_draw(1);
   glDepthFunc(GL_LESS);
   ++stats_.draw_calls;
-  // The panorama again for the sky light of the draws after it.
-  glBindTexture(GL_TEXTURE_2D, env.sky_panorama->gl_id());
 }
 
 Image Renderer::read_frame() const {

@@ -10,7 +10,7 @@ namespace eng {
 
 namespace {
 
-// Each texel of the panorama through the sky pass's colour path.
+// Each texel of a face: its direction, the panorama there, and the sky pass's colour path.
 const char* BAKE_SOURCE = R"(
 #ifdef ENG_VERTEX
 void main() {
@@ -23,9 +23,22 @@ uniform sampler2D u_sky;
 uniform float u_sky_energy;
 uniform bool u_sky_srgb;
 uniform float u_exposure;  // 0: no tone map
+uniform int u_face;        // +x, -x, +y, -y, +z, -z
+uniform float u_face_size;
 out vec4 o_color;
+const float PI = 3.14159265;
 void main() {
-  vec3 c = texelFetch(u_sky, ivec2(gl_FragCoord.xy), 0).rgb;
+  vec2 st = gl_FragCoord.xy / u_face_size * 2.0 - 1.0;
+  vec3 d;
+  if (u_face == 0) d = vec3(1.0, -st.y, -st.x);
+  else if (u_face == 1) d = vec3(-1.0, -st.y, st.x);
+  else if (u_face == 2) d = vec3(st.x, 1.0, st.y);
+  else if (u_face == 3) d = vec3(st.x, -1.0, -st.y);
+  else if (u_face == 4) d = vec3(st.x, -st.y, 1.0);
+  else d = vec3(-st.x, -st.y, -1.0);
+  d = normalize(d);
+  vec2 uv = vec2(atan(d.x, -d.z) / (2.0 * PI) + 0.5, acos(clamp(d.y, -1.0, 1.0)) / PI);
+  vec3 c = textureLod(u_sky, uv, 0.0).rgb;
   if (u_sky_srgb) c = eng_srgb_to_linear(c);
   c *= u_sky_energy;
   if (u_exposure > 0.0) c = eng_tone_map(c, u_exposure);
@@ -58,6 +71,8 @@ bool SkyBake::ensure_program() {
   energy_loc_ = glGetUniformLocation(program_, "u_sky_energy");
   srgb_loc_ = glGetUniformLocation(program_, "u_sky_srgb");
   exposure_loc_ = glGetUniformLocation(program_, "u_exposure");
+  face_loc_ = glGetUniformLocation(program_, "u_face");
+  glUniform1f(glGetUniformLocation(program_, "u_face_size"), float(FACE_SIZE));
   glGenVertexArrays(1, &vao_);
   glGenFramebuffers(1, &fbo_);
   return true;
@@ -65,30 +80,27 @@ bool SkyBake::ensure_program() {
 
 GLuint SkyBake::update(const std::shared_ptr<Texture>& panorama, float energy, float exposure) {
   if (!panorama) return 0;
-  const int w = panorama->width(), h = panorama->height();
   if (tex_ && panorama_.lock() == panorama && energy == energy_ && exposure == exposure_) return tex_;
   const unsigned name = panorama->gl_id();
-  if (!name || w <= 0 || h <= 0 || !ensure_program()) return 0;
-  if (!tex_ || w != width_ || h != height_) {
-    if (tex_) glDeleteTextures(1, &tex_);
+  if (!name || !ensure_program()) return 0;
+  if (!tex_) {
     glGenTextures(1, &tex_);
-    glBindTexture(GL_TEXTURE_2D, tex_);
-    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
-    // Around the horizon the picture wraps; at the poles it stops.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, tex_);
+    glTexStorage2D(GL_TEXTURE_CUBE_MAP, 1, GL_RGBA8, FACE_SIZE, FACE_SIZE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   }
   GLint prev_fbo = 0, viewport[4];
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev_fbo);
   glGetIntegerv(GL_VIEWPORT, viewport);
   const GLboolean depth = glIsEnabled(GL_DEPTH_TEST), blend = glIsEnabled(GL_BLEND);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex_, 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X, tex_, 0);
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   if (complete) {
-    glViewport(0, 0, w, h);
+    glViewport(0, 0, FACE_SIZE, FACE_SIZE);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glUseProgram(program_);
@@ -98,7 +110,12 @@ GLuint SkyBake::update(const std::shared_ptr<Texture>& panorama, float energy, f
     glActiveTexture(GL_TEXTURE0 + BAKE_UNIT);
     glBindTexture(GL_TEXTURE_2D, name);
     glBindVertexArray(vao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    for (int face = 0; face < 6; ++face) {
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                             GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), tex_, 0);
+      glUniform1i(face_loc_, face);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     glBindVertexArray(0);
     if (depth) glEnable(GL_DEPTH_TEST);
     if (blend) glEnable(GL_BLEND);
@@ -111,8 +128,6 @@ GLuint SkyBake::update(const std::shared_ptr<Texture>& panorama, float energy, f
     return 0;
   }
   panorama_ = panorama;
-  width_ = w;
-  height_ = h;
   energy_ = energy;
   exposure_ = exposure;
   return tex_;

@@ -1,7 +1,7 @@
 #pragma once
-// The sky panorama as the sky pass shows it: decoded, scaled by the sky's energy, tone mapped
-// and encoded again, once per change of panorama or settings, so the sky's pixels only look
-// their colour up.
+// The sky panorama as the sky pass shows it, in a cube map: decoded, scaled by the sky's energy,
+// tone mapped and encoded again, once per change of panorama or settings, so a sky pixel only
+// looks its colour up along its direction.
 #include <memory>
 
 #include "engine/render/gl.h"
@@ -17,20 +17,21 @@ class SkyBake {
   SkyBake(const SkyBake&) = delete;
   SkyBake& operator=(const SkyBake&) = delete;
 
-  // The baked picture of the panorama for these settings, redrawn when they changed; 0 (and
-  // logged) when it cannot be made. Leaves the bound framebuffer and viewport as they were;
-  // when it draws, it binds its own program and the panorama on the sky's texture unit.
+  static constexpr int FACE_SIZE = 256;  // texels a face side: finer than a 512-wide panorama
+
+  // The cube map of the panorama for these settings, redrawn when they changed; 0 (and logged)
+  // when it cannot be made. Leaves the bound framebuffer and viewport as they were; when it
+  // draws, it binds its own program and the panorama on the sky's texture unit.
   GLuint update(const std::shared_ptr<Texture>& panorama, float energy, float exposure);
 
  private:
   bool ensure_program();
 
   GLuint program_ = 0, vao_ = 0, fbo_ = 0, tex_ = 0;
-  GLint energy_loc_ = -1, srgb_loc_ = -1, exposure_loc_ = -1;
+  GLint energy_loc_ = -1, srgb_loc_ = -1, exposure_loc_ = -1, face_loc_ = -1;
   bool failed_ = false;
   // What the picture holds.
   std::weak_ptr<Texture> panorama_;
-  int width_ = 0, height_ = 0;
   float energy_ = -1.0f, exposure_ = -1.0f;
 };
 
