@@ -1,5 +1,5 @@
 // Grass tufts: blades fade into a flat ground colour before the near-field patch ends.
-render_mode cull_disabled, specular_disabled;
+render_mode cull_disabled;
 
 uniform vec3 fog_col : source_color = vec3(0.72, 0.82, 0.91);
 uniform float fog_begin = 40.0;
@@ -22,4 +22,6 @@ void vertex() {
 void fragment() {
   vec3 base = mix(COLOR.rgb, ground_col, smoothstep(fade_near, fade_far, VIEW_DEPTH));
   ALBEDO = mix(base, fog_col, fog_factor(VIEW_DEPTH));
+  ROUGHNESS = 1.0;
+  SPECULAR = 0.0;
 }
