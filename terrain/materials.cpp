@@ -52,6 +52,14 @@ std::shared_ptr<eng::ShaderMaterial> with_shader(const eng::ShaderMaterial& from
   return m;
 }
 
+// Import settings: every texture filtered, mipmapped and repeating, except the ground normal map,
+// which is read without mipmaps (its fades keep it from shimmering).
+eng::TextureFlags import_flags(const std::string& path) {
+  eng::TextureFlags f;
+  if (path == "ui/pbr_grass_n.jpg") f.mipmaps = false;
+  return f;
+}
+
 std::string ui_path(const std::string& name) { return "ui/" + name; }
 
 constexpr glm::vec3 TERRAIN_TINT{0.95f, 0.94f, 0.86f};
@@ -93,7 +101,7 @@ eng::Image TerrainMaterials::noise_lattice_image() {
 }
 
 std::shared_ptr<eng::Texture> TerrainMaterials::load_tex(const std::string& path) {
-  return eng::load_texture(path, eng::TextureFlags{});  // filtered, mipmapped, repeating
+  return eng::load_texture(path, import_flags(path));
 }
 
 std::shared_ptr<eng::Texture> TerrainMaterials::raw_tex(const std::string& path) {
@@ -308,9 +316,9 @@ void TerrainMaterials::_make_biome_mask() {
 }
 
 void TerrainMaterials::make_materials() {
-  // No normal map: at the depth the grass could take one it changed no pixel that shows, and
-  // cost a tenth of the opaque pass on a software rasteriser.
-  mat_terrain = fog_mat_of(terrain_shader(), "pbr_grass_iso.png", glm::vec4(TERRAIN_TINT, 1.0f), 1.0, 1.0);
+  mat_terrain = fog_mat_of(terrain_shader(), "pbr_grass_iso.png", glm::vec4(TERRAIN_TINT, 1.0f), 1.0, 1.0,
+                           "pbr_grass_n.jpg");
+  mat_terrain->set_param("nrm_depth", 0.05f);
   mat_terrain->set_param("uv_world", 1.0f);
   mat_terrain->set_param("uv_scale", 0.3333f);
   mat_terrain->set_param("uv_rot", 0.0f);

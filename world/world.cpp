@@ -21,10 +21,10 @@ constexpr int FPS_EVERY = 10;
 // main thread makes the noises; one missing here decodes on the main thread, one no longer
 // loaded is logged as unused when the set-up ends.
 constexpr const char* SET_UP_PICTURES[] = {
-    "ui/pbr_grass_iso.png", "ui/pbr_sand_c.jpg", "ui/pbr_snow_c.jpg",    "ui/pbr_sand_r.jpg",
-    "ui/pbr_snow_n.jpg",    "ui/pbr_snow_r.jpg", "ui/tex_stone.png",     "ui/pbr_bark_c.jpg",
-    "ui/pbr_bark_n.jpg",    "ui/leaf_card.png",  "ui/pbr_plaster_c.jpg", "ui/pbr_plaster_n.jpg",
-    "ui/pbr_plaster_r.jpg", "ui/glow.png"};
+    "ui/pbr_grass_iso.png", "ui/pbr_grass_n.jpg",   "ui/pbr_sand_c.jpg", "ui/pbr_snow_c.jpg",
+    "ui/pbr_sand_r.jpg",    "ui/pbr_snow_n.jpg",    "ui/pbr_snow_r.jpg", "ui/tex_stone.png",
+    "ui/pbr_bark_c.jpg",    "ui/pbr_bark_n.jpg",    "ui/leaf_card.png",  "ui/pbr_plaster_c.jpg",
+    "ui/pbr_plaster_n.jpg", "ui/pbr_plaster_r.jpg", "ui/glow.png"};
 
 void prefetch_set_up_pictures() {
   std::vector<std::string> paths;

@@ -33,33 +33,19 @@ struct AssetSpec {
 
 // Surface textures (ground, materials, blobs, leaf card).
 inline constexpr auto TEXTURE_FILES = std::to_array<std::string_view>({
-    "pbr_grass_iso.png", "pbr_grass_c.png",   "pbr_sand_c.jpg", "pbr_sand_r.jpg", "pbr_snow_c.jpg",
-    "pbr_snow_n.jpg",    "pbr_snow_r.jpg",    "pbr_bark_c.jpg", "pbr_bark_n.jpg", "pbr_plaster_c.jpg",
-    "pbr_plaster_n.jpg", "pbr_plaster_r.jpg", "tex_stone.png",  "tex_wood.png",   "tex_fur.png",
-    "tex_skin.png",      "tex_cloth.png",     "tex_grass.png",  "tex_blob.png",   "glow.png",
-    "leaf_card.png",
+    "pbr_grass_iso.png", "pbr_grass_c.png",   "pbr_grass_n.jpg",   "pbr_sand_c.jpg", "pbr_sand_r.jpg",
+    "pbr_snow_c.jpg",    "pbr_snow_n.jpg",    "pbr_snow_r.jpg",    "pbr_bark_c.jpg", "pbr_bark_n.jpg",
+    "pbr_plaster_c.jpg", "pbr_plaster_n.jpg", "pbr_plaster_r.jpg", "tex_stone.png",  "tex_wood.png",
+    "tex_fur.png",       "tex_skin.png",      "tex_cloth.png",     "tex_grass.png",  "tex_blob.png",
+    "glow.png",          "leaf_card.png",
 });
 
 // Textures that repeat across surfaces; the seam test tiles these.
 inline constexpr auto TILING_TEXTURES = std::to_array<std::string_view>({
-    "pbr_grass_iso.png",
-    "pbr_grass_c.png",
-    "pbr_sand_c.jpg",
-    "pbr_sand_r.jpg",
-    "pbr_snow_c.jpg",
-    "pbr_snow_n.jpg",
-    "pbr_snow_r.jpg",
-    "pbr_bark_c.jpg",
-    "pbr_bark_n.jpg",
-    "pbr_plaster_c.jpg",
-    "pbr_plaster_n.jpg",
-    "pbr_plaster_r.jpg",
-    "tex_stone.png",
-    "tex_wood.png",
-    "tex_fur.png",
-    "tex_skin.png",
-    "tex_cloth.png",
-    "tex_grass.png",
+    "pbr_grass_iso.png", "pbr_grass_c.png",   "pbr_grass_n.jpg",   "pbr_sand_c.jpg", "pbr_sand_r.jpg",
+    "pbr_snow_c.jpg",    "pbr_snow_n.jpg",    "pbr_snow_r.jpg",    "pbr_bark_c.jpg", "pbr_bark_n.jpg",
+    "pbr_plaster_c.jpg", "pbr_plaster_n.jpg", "pbr_plaster_r.jpg", "tex_stone.png",  "tex_wood.png",
+    "tex_fur.png",       "tex_skin.png",      "tex_cloth.png",     "tex_grass.png",
 });
 
 // Text images read as ui/<key>.png (HUD, toasts, lobby, biome and unit labels).

@@ -473,7 +473,7 @@ bool make_texture(std::string_view file, const std::string& path) {
     surface = name.substr(4);
   }
   if (name == "pbr_grass_iso") surface = "grass_iso";
-  if (name == "pbr_grass_c") surface = "grass_c";
+  if (name == "pbr_grass_c" || name == "pbr_grass_n") surface = "grass_c";
   Surface s = surface_named(surface);
   if (s.colour.width() == 0) {
     eng::log("ASSETGEN no texture recipe for ", file);
