@@ -33,25 +33,6 @@ std::shared_ptr<eng::Shader> ground_shader() {
   return sh;
 }
 
-// The terrain's own surfaces take diffuse light only: their specular shows at most as a faint
-// sheen where the eye looks toward the sun across them, and on a software rasteriser it costs
-// about a tenth of the frame. Roofs, rocks and trunks keep theirs.
-std::shared_ptr<eng::Shader> terrain_shader() {
-  static std::shared_ptr<eng::Shader> sh =
-      eng::Shader::from_file(GROUND_SHADER, "render_mode specular_disabled;");
-  return sh;
-}
-
-// A material of `shader` holding every value `from` sets.
-std::shared_ptr<eng::ShaderMaterial> with_shader(const eng::ShaderMaterial& from,
-                                                 std::shared_ptr<eng::Shader> shader) {
-  auto m = std::make_shared<eng::ShaderMaterial>(std::move(shader));
-  const auto& uniforms = from.shader()->uniforms();
-  for (size_t i = 0; i < uniforms.size(); ++i)
-    if (from.values()[i]) m->set_param(uniforms[i].name, *from.values()[i]);
-  return m;
-}
-
 // Import settings: every texture filtered, mipmapped and repeating, except the ground normal map,
 // which is read without mipmaps (its fades keep it from shimmering).
 eng::TextureFlags import_flags(const std::string& path) {
@@ -143,13 +124,7 @@ std::shared_ptr<eng::ShaderMaterial> TerrainMaterials::fog_mat(const std::string
                                                                double rough, double use_tex,
                                                                const std::string& nrm, const std::string& rgh,
                                                                double fb, double fe) {
-  return fog_mat_of(ground_shader(), tex, tint, rough, use_tex, nrm, rgh, fb, fe);
-}
-
-std::shared_ptr<eng::ShaderMaterial> TerrainMaterials::fog_mat_of(
-    std::shared_ptr<eng::Shader> shader, const std::string& tex, glm::vec4 tint, double rough, double use_tex,
-    const std::string& nrm, const std::string& rgh, double fb, double fe) {
-  auto m = std::make_shared<eng::ShaderMaterial>(std::move(shader));
+  auto m = std::make_shared<eng::ShaderMaterial>(ground_shader());
   if (!tex.empty()) {
     if (auto t = load_tex(ui_path(tex))) {
       m->set_param("tex", t);
@@ -267,7 +242,10 @@ std::shared_ptr<eng::ShaderMaterial> TerrainMaterials::ground_material(const eng
   if (biome && side) return mat_terrain;
   std::shared_ptr<eng::ShaderMaterial>& m = ground_siblings_[biome][side];
   if (!m) {
-    m = with_shader(*mat_terrain, terrain_shader());
+    m = std::make_shared<eng::ShaderMaterial>(ground_shader());
+    const auto& uniforms = mat_terrain->shader()->uniforms();
+    for (size_t i = 0; i < uniforms.size(); ++i)
+      if (mat_terrain->values()[i]) m->set_param(uniforms[i].name, *mat_terrain->values()[i]);
     m->set_param("biome_blend", biome ? 1.0f : 0.0f);
     m->set_param("side_tex", side ? 1.0f : 0.0f);
     track_fog(m);
@@ -316,8 +294,7 @@ void TerrainMaterials::_make_biome_mask() {
 }
 
 void TerrainMaterials::make_materials() {
-  mat_terrain = fog_mat_of(terrain_shader(), "pbr_grass_iso.png", glm::vec4(TERRAIN_TINT, 1.0f), 1.0, 1.0,
-                           "pbr_grass_n.jpg");
+  mat_terrain = fog_mat("pbr_grass_iso.png", glm::vec4(TERRAIN_TINT, 1.0f), 1.0, 1.0, "pbr_grass_n.jpg");
   mat_terrain->set_param("nrm_depth", 0.05f);
   mat_terrain->set_param("uv_world", 1.0f);
   mat_terrain->set_param("uv_scale", 0.3333f);

@@ -13,7 +13,6 @@
 namespace eng {
 class Image;
 struct MeshArrays;
-class Shader;
 class ShaderMaterial;
 class Texture;
 }  // namespace eng
@@ -73,11 +72,6 @@ class TerrainMaterials {
                                                double use_tex, const std::string& nrm = "",
                                                const std::string& rgh = "", double fb = -1.0,
                                                double fe = -1.0);
-  // The same, of a variant of the ground shader.
-  std::shared_ptr<eng::ShaderMaterial> fog_mat_of(std::shared_ptr<eng::Shader> shader, const std::string& tex,
-                                                  glm::vec4 tint, double rough, double use_tex,
-                                                  const std::string& nrm = "", const std::string& rgh = "",
-                                                  double fb = -1.0, double fe = -1.0);
   // The texture imported for a project-relative path, or none.
   static std::shared_ptr<eng::Texture> load_tex(const std::string& path);
   // The imported texture, else the decoded file; none (logged) when neither works.

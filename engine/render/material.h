@@ -40,8 +40,7 @@
 // depth_draw_never, depth_draw_alpha_prepass (treated as always); depth_test_disabled;
 // alpha_scissor (discard where ALPHA < 0.5, also in the shadow pass); shadows_disabled
 // (receives none); shadow_cast_off (never drawn into the shadow map); fog_disabled
-// (no environment fog); specular_disabled (diffuse light only: SPECULAR and ROUGHNESS go
-// unread). A shader whose fragment() contains `discard` also runs it in the
+// (no environment fog). A shader whose fragment() contains `discard` also runs it in the
 // shadow pass so cut-outs cast cut-out shadows.
 #include <glm/glm.hpp>
 #include <map>
@@ -110,7 +109,6 @@ struct ShaderModes {
   bool receive_shadows = true;
   bool cast_shadows = true;
   bool fog = true;
-  bool specular = true;
 };
 
 struct ShaderProgramSet;  // compiled GL programs, one per variant (renderer side)
@@ -131,10 +129,9 @@ class Shader {
   // A source that does not parse or compile logs "SHADER <name> ..." with the GLSL info
   // log and draws as a magenta unshaded surface.
   static std::shared_ptr<Shader> from_source(std::string name, std::string source);
-  // Reads asset_path(path), with `appended` statements (a render mode, say) after its own; a
-  // missing file logs "SHADER missing <path>" and gives the magenta fallback shader.
-  static std::shared_ptr<Shader> from_file(const std::string& project_relative_path,
-                                           const std::string& appended = "");
+  // Reads asset_path(path); a missing file logs "SHADER missing <path>" and gives the
+  // magenta fallback shader.
+  static std::shared_ptr<Shader> from_file(const std::string& project_relative_path);
 
   ~Shader();
   Shader(const Shader&) = delete;

@@ -200,7 +200,7 @@ std::shared_ptr<Shader> Shader::from_source(std::string name, std::string source
   return shader;
 }
 
-std::shared_ptr<Shader> Shader::from_file(const std::string& path, const std::string& appended) {
+std::shared_ptr<Shader> Shader::from_file(const std::string& path) {
   std::ifstream in(asset_path(path), std::ios::binary);
   if (!in) {
     log("SHADER missing ", path);
@@ -210,7 +210,7 @@ std::shared_ptr<Shader> Shader::from_file(const std::string& path, const std::st
     return shader;
   }
   std::stringstream ss;
-  ss << in.rdbuf() << "\n" << appended;
+  ss << in.rdbuf();
   return from_source(path, ss.str());
 }
 
@@ -284,8 +284,6 @@ bool Shader::parse(const std::string& raw) {
           modes_.cast_shadows = false;
         else if (m == "fog_disabled")
           modes_.fog = false;
-        else if (m == "specular_disabled")
-          modes_.specular = false;
         else
           log("SHADER ", name_, " render_mode ignored: ", m);
       }

@@ -144,7 +144,6 @@ bool build(Shader& s, RenderPass pass, VertexKind kind, ProgramLighting lighting
   if (pass == RenderPass::Color && !lighting.lit) defines += "#define ENG_UNSHADED\n";
   if (pass == RenderPass::DepthCutout) defines += "#define ENG_RUN_FRAGMENT\n";
   if (s.parsed().writes_normal_map) defines += "#define ENG_NORMAL_MAP\n";
-  if (!s.modes().specular) defines += "#define ENG_NO_SPECULAR\n";
   std::string vs = VERTEX_TEMPLATE;
   replace(vs, "//@USER", user_block(s, "out"));
   replace(vs, "//@VERTEX_BODY", s.parsed().vertex_body);

@@ -71,25 +71,6 @@ TEST_F(RenderTest, BoxCastsShadowOnPlane) {
   EXPECT_NEAR(lum(int(shadow_px.x), int(shadow_px.y)), lit, 6.0f);
 }
 
-// specular_disabled leaves the Lambert term alone: a glossy quad facing the sun head-on shows
-// a highlight, and without specular it shows its albedo times the sun.
-TEST_F(RenderTest, SpecularDisabledKeepsOnlyTheDiffuseLight) {
-  add_camera({0, 0, 5}, {0, 0, 0});
-  add_env();
-  add_sun({0, 0, -1});
-  const std::string body = "void fragment() { ALBEDO = vec3(0.2); ROUGHNESS = 0.25; SPECULAR = 1.0; }";
-  auto* quad = add_mesh(make_quad({4, 4}), {0, 0, 0},
-                        std::make_shared<ShaderMaterial>(Shader::from_source("glossy", body)));
-  draw();
-  const float glossy = lum(W / 2, H / 2);
-  quad->material_override = std::make_shared<ShaderMaterial>(
-      Shader::from_source("matte", "render_mode specular_disabled;\n" + body));
-  draw();
-  const float matte = lum(W / 2, H / 2);
-  EXPECT_NEAR(matte, 124.0f, 3.0f) << "0.2 linear in sRGB";
-  EXPECT_GT(glossy, matte + 20.0f);
-}
-
 TEST_F(RenderTest, ShadowsOnlyCasterIsInvisibleButCasts) {
   add_camera({0, 6, 6}, {0, 0, 0});
   add_env(glm::vec3(0.15f));
