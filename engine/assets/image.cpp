@@ -11,6 +11,12 @@
 #include <thread>
 #include <tuple>
 
+// Only the formats the loader reads are compiled in: stb's other readers would take untrusted
+// files too (a PNM header's digits overflowed its width counter).
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_HDR
+#define STBI_ONLY_TGA
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <sched.h>

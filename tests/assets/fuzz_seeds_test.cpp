@@ -64,6 +64,11 @@ TEST(FuzzSeeds, PicturesOfEveryFormatDecode) {
   std::ofstream(dir / "long_idat.png", std::ios::binary)
       .write(reinterpret_cast<const char*>(LONG_IDAT), sizeof LONG_IDAT);
   EXPECT_FALSE(eng::Image::load((dir / "long_idat.png").string()));
+  // Another: a PNM header whose width has more digits than an int holds (stb's PNM reader
+  // overflowed on it). PNM is not among the formats read, so it is refused.
+  const std::string pnm = "P6" + std::string(61, '6');
+  std::ofstream(dir / "long_pnm_width.ppm", std::ios::binary) << pnm;
+  EXPECT_FALSE(eng::Image::load((dir / "long_pnm_width.ppm").string()));
 }
 
 TEST(FuzzSeeds, GltfScenesImport) {
