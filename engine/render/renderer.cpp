@@ -439,9 +439,10 @@ void bind_material_textures(RendererState& s, ShaderProgram& p, const Material& 
   }
 }
 
-// Unshaded: the material says so, or its shader, or the shader failed and draws magenta.
+// Unshaded: the material says so, or its shader (the magenta fallback among them), or the shader
+// failed.
 bool is_unshaded(const Material& m, const Shader& shader) {
-  if (!shader.ok() || &shader == fallback_shader().get() || shader.modes().unshaded) return true;
+  if (!shader.ok() || shader.modes().unshaded) return true;
   const auto* sm = dynamic_cast<const StandardMaterial*>(&m);
   return sm && sm->unshaded;
 }
@@ -1290,9 +1291,8 @@ void Renderer::draw_sky(const Environment& env) {
   glm::mat4 inv_proj = glm::inverse(s.proj);
   glUniformMatrix4fv(s.sky_inv_proj, 1, GL_FALSE, glm::value_ptr(inv_proj));
   glUniformMatrix4fv(s.sky_inv_view, 1, GL_FALSE, glm::value_ptr(s.inv_view));
-  // On the sky's unit beside the panorama, which the draws after it read for their sky light.
+  // On the sky's unit beside the panorama (still bound there for the sky light of later draws).
   glActiveTexture(GL_TEXTURE0 + UNIT_SKY);
-  glBindTexture(GL_TEXTURE_2D, env.sky_panorama->gl_id());
   glBindTexture(GL_TEXTURE_CUBE_MAP, baked);
   set_blend(s, Material::Transparency::Opaque);
   set_cull(s, Material::Cull::Disabled);

@@ -220,7 +220,6 @@ void compile_programs(Shader& shader) { program_for(shader, RenderPass::Color, V
 ShaderProgram* program_for(Shader& shader, RenderPass pass, VertexKind kind, ProgramLighting lighting) {
   if (!shader.ok()) return nullptr;
   if (pass != RenderPass::Color) lighting = {};
-  if (!lighting.lit) lighting = {0, false, false, false};
   lighting.points = std::clamp(lighting.points, 0, MAX_PROGRAM_POINTS);
   ShaderProgram& p = shader.programs().programs[int(pass)][int(kind)][lighting.index()];
   if (!p.id && !build(shader, pass, kind, lighting, p)) {
