@@ -64,6 +64,9 @@ struct ShopStyle {
 
 eng::Object3D* build_shop(eng::Node* parent, glm::vec3 origin, float rot_y_deg, const ShopStyle& st,
                           std::vector<eng::MeshInstance*>* signs_out) {
+  // The fittings (floor, back panel, shelves, counter) hide the shell's inner faces: drawn first,
+  // the shell behind them fails the depth test unshaded wherever the open front shows the inside.
+  for (const auto& fitting : {st.floor, st.back, st.shelf, st.counter}) fitting->render_priority = -1;
   auto* root = parent->add(std::make_unique<eng::Object3D>("Shop"));
   root->set_position(origin);
   root->set_rotation({0.0f, rot_y_deg * DEG, 0.0f});

@@ -144,8 +144,9 @@ ChunkKey chunk_key(double x, double z) { return {int(std::floor(x / CHUNK)), int
 // the biome mask blends sand and snow (and marks ground at sand level), so a chunk carries no
 // border of its own between grass, sand and snow, and the near-field patch over it matches.
 std::shared_ptr<eng::ShaderMaterial> ChunkStreamer::ground_material(const eng::MeshArrays& mesh,
-                                                                    glm::vec3 origin) const {
-  return materials_.ground_material(mesh, origin);
+                                                                    glm::vec3 origin,
+                                                                    GroundOrder order) const {
+  return materials_.ground_material(mesh, origin, order);
 }
 
 void ChunkStreamer::_build_chunk(int cx, int cz) {
@@ -162,8 +163,8 @@ void ChunkStreamer::_build_chunk(int cx, int cz) {
   eng::MeshArrays curtain = skirt(g);
 
   const glm::vec3 origin(float(ox), 0.0f, float(oz));
-  auto surf_mat = ground_material(surf, origin);
-  auto curtain_mat = ground_material(curtain, origin);
+  auto surf_mat = ground_material(surf, origin, GroundOrder::chunks);
+  auto curtain_mat = ground_material(curtain, origin, GroundOrder::chunks);
   add_mesh(node, "Surface", std::move(surf), std::move(surf_mat));
   add_mesh(node, "Skirt", std::move(curtain), std::move(curtain_mat));
   eng::StaticBody* body = add_collision(node, coll);

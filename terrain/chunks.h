@@ -21,6 +21,7 @@ class StaticBody;
 namespace jz {
 
 class HeightField;
+enum class GroundOrder : int;
 class TerrainMaterials;
 
 inline constexpr double CHUNK = 64.0;
@@ -79,8 +80,8 @@ class ChunkStreamer {
   void apply_memory_reading(double mib);
   // The ground material for a chunk or near-field mesh placed at origin (its biome mask draws
   // sand and snow across chunk borders; see TerrainMaterials::ground_material).
-  std::shared_ptr<eng::ShaderMaterial> ground_material(const eng::MeshArrays& mesh,
-                                                       glm::vec3 origin = {}) const;
+  std::shared_ptr<eng::ShaderMaterial> ground_material(const eng::MeshArrays& mesh, glm::vec3 origin,
+                                                       GroundOrder order) const;
 
  private:
   void _build_chunk(int cx, int cz);

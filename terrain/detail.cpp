@@ -140,7 +140,6 @@ void GroundDetail::install_nf_grass(int b, GrassTiles tiles) {
     nf_grass_ = near_.nf_node()->add(std::make_unique<eng::MeshInstance>("NFGrass"));
     nf_grass_->cast_shadow = eng::ShadowCasting::Off;
     nf_grass_->layers = GROUND_LAYER;
-    nf_grass_->sorting_offset = NF_SORT_AHEAD + float(NF_SIZE);  // ahead of the patch it hides
     nf_grass_->material_override = make_tuft_mat(materials_.avg_cache("pbr_grass_c.png"));
   }
   nf_grass_->visible = true;

@@ -39,7 +39,7 @@ void FarField::make_farfield() {
   far_->layers = GROUND_LAYER;
   mat_far_ = materials_.far_mat(SLOPE_SHADE_BASE);
   // After the rest of the opaque world: sunk under the chunks, it is hidden wherever they are.
-  mat_far_->render_priority = 1;
+  mat_far_->render_priority = int(GroundOrder::far_field);
 }
 
 bool FarField::needs_rebuild(double px, double pz) const {

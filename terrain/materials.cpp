@@ -226,7 +226,7 @@ bool TerrainMaterials::biome_free(double x0, double z0, double x1, double z1) co
 }
 
 std::shared_ptr<eng::ShaderMaterial> TerrainMaterials::ground_material(const eng::MeshArrays& mesh,
-                                                                       glm::vec3 origin) {
+                                                                       glm::vec3 origin, GroundOrder order) {
   if (mesh.positions.empty() || !mat_terrain) return mat_terrain;
   glm::vec3 lo = mesh.positions.front(), hi = lo;
   for (const glm::vec3& p : mesh.positions) {
@@ -239,8 +239,9 @@ std::shared_ptr<eng::ShaderMaterial> TerrainMaterials::ground_material(const eng
   // Normals that all lean up at least this far keep every interpolated normal there too.
   const bool side = std::any_of(mesh.normals.begin(), mesh.normals.end(),
                                 [](const glm::vec3& n) { return n.y < SIDE_ZERO_FROM * glm::length(n); });
-  if (biome && side) return mat_terrain;
-  std::shared_ptr<eng::ShaderMaterial>& m = ground_siblings_[biome][side];
+  const bool near = order == GroundOrder::near_field;
+  if (biome && side && !near) return mat_terrain;
+  std::shared_ptr<eng::ShaderMaterial>& m = ground_siblings_[near][biome][side];
   if (!m) {
     m = std::make_shared<eng::ShaderMaterial>(ground_shader());
     const auto& uniforms = mat_terrain->shader()->uniforms();
@@ -248,6 +249,7 @@ std::shared_ptr<eng::ShaderMaterial> TerrainMaterials::ground_material(const eng
       if (mat_terrain->values()[i]) m->set_param(uniforms[i].name, *mat_terrain->values()[i]);
     m->set_param("biome_blend", biome ? 1.0f : 0.0f);
     m->set_param("side_tex", side ? 1.0f : 0.0f);
+    m->render_priority = int(order);
     track_fog(m);
   }
   return m;
@@ -295,6 +297,7 @@ void TerrainMaterials::_make_biome_mask() {
 
 void TerrainMaterials::make_materials() {
   mat_terrain = fog_mat("pbr_grass_iso.png", glm::vec4(TERRAIN_TINT, 1.0f), 1.0, 1.0, "pbr_grass_n.jpg");
+  mat_terrain->render_priority = int(GroundOrder::chunks);
   mat_terrain->set_param("nrm_depth", 0.05f);
   mat_terrain->set_param("uv_world", 1.0f);
   mat_terrain->set_param("uv_scale", 0.3333f);

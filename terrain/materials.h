@@ -48,6 +48,11 @@ inline constexpr int NOISE_TILE = 256;
 // The hash of the ground shader's value noise at lattice point (i, j), in [0, 1).
 double lattice_hash(int i, int j);
 
+// Where the ground draws in the opaque pass: the near-field patch front to back among the bodies,
+// buildings and trees, the chunk surfaces it lies just above after all of them (the ground they
+// hide then fails the depth test unshaded), and the far field, sunk under the chunks, last.
+enum class GroundOrder : int { near_field = 0, chunks = 1, far_field = 2 };
+
 class TerrainMaterials {
  public:
   explicit TerrainMaterials(const HeightField& field);
@@ -62,7 +67,9 @@ class TerrainMaterials {
   // sibling with its parameters that skips the sand and snow blend where the mask holds none
   // under the mesh, and the side-on texture reads where none of its faces is steep. Each skip
   // leaves the picture exactly as it was: a software rasteriser would pay for them on every pixel.
-  std::shared_ptr<eng::ShaderMaterial> ground_material(const eng::MeshArrays& mesh, glm::vec3 origin);
+  // The material draws in the given order (mat_terrain in the chunks').
+  std::shared_ptr<eng::ShaderMaterial> ground_material(const eng::MeshArrays& mesh, glm::vec3 origin,
+                                                       GroundOrder order);
   // No texel of the mask that the filtered reads over [x0, x1] x [z0, z1] touch lifts sand or snow
   // above zero; false before the mask is built.
   bool biome_free(double x0, double z0, double x1, double z1) const;
@@ -115,9 +122,9 @@ class TerrainMaterials {
   float fog_reach_ = 1.0f;
   std::map<std::string, glm::vec3> avg_cache_;
   std::shared_ptr<eng::Texture> bmask_tex_;
-  std::shared_ptr<eng::ShaderMaterial> ground_siblings_[2][2];   // [biome blend][side reads]
-  std::vector<glm::vec2> bmask_;                                 // the mask's red and green, row by row
-  glm::vec3 grass_avg_{1.0f}, sand_avg_{1.0f}, snow_avg_{1.0f};  // linear; white when unread
+  std::shared_ptr<eng::ShaderMaterial> ground_siblings_[2][2][2];  // [near field][biome blend][side reads]
+  std::vector<glm::vec2> bmask_;                                   // the mask's red and green, row by row
+  glm::vec3 grass_avg_{1.0f}, sand_avg_{1.0f}, snow_avg_{1.0f};    // linear; white when unread
 };
 
 }  // namespace jz

@@ -159,11 +159,10 @@ void NearField::install_patch(PatchBuild b) {
   if (!nf_mi_) nf_mi_ = nf_node_->add(std::make_unique<eng::MeshInstance>("NFMesh"));
   nf_mi_->cast_shadow = eng::ShadowCasting::On;
   nf_mi_->layers = GROUND_LAYER;
-  nf_mi_->sorting_offset = NF_SORT_AHEAD;
   auto mesh = std::make_shared<eng::Mesh>();
   for (eng::MeshArrays& t : b.tiles) {
     if (t.positions.empty()) continue;
-    auto mat = chunks_.ground_material(t);
+    auto mat = chunks_.ground_material(t, {}, GroundOrder::near_field);
     mesh->add_surface(std::move(t), std::move(mat));
   }
   nf_mi_->mesh = mesh;

@@ -30,9 +30,6 @@ inline constexpr double NF_FADE_DIST = 10.0;  // relief fades in over this much 
 inline constexpr double NF_UV_SCALE = 2.5;
 // The mesh comes in NF_TILES x NF_TILES surfaces, each culled and lit on its own.
 inline constexpr int NF_TILES = 2;
-// The patch lies just above the chunk surfaces under it, so it draws ahead of them and their
-// hidden pixels fail the depth test: a chunk's centre sorts at most 2 chunk sizes behind the eye.
-inline constexpr float NF_SORT_AHEAD = 128.0f;
 
 // A patch computed away from the scene: where it lies, its heights, its mesh tiles (with tangents)
 // and its collision shape.

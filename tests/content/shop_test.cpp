@@ -10,6 +10,7 @@
 #include "engine/render/material.h"
 #include "engine/render/nodes.h"
 #include "tests/content/content_scene.h"
+#include "tests/render/render_fixture.h"
 
 namespace jz {
 namespace {
@@ -85,6 +86,23 @@ TEST(Shop, LobbyVersionNeedsNoWorld) {
   auto* body = dynamic_cast<eng::StaticBody*>(root->find_child("ShopBody"));
   ASSERT_TRUE(body);
   EXPECT_EQ(body->child_count(), 3u);
+}
+
+// Seen through its open front, the shop's inside is shaded little more than once per pixel:
+// its fittings draw before the shell whose inner faces they hide.
+class ShopView : public eng::test::RenderTest {};
+
+TEST_F(ShopView, InsideSeenThroughTheFrontIsShadedAboutOnce) {
+  add_camera({0, 2.0f, 6.0f}, {0, 1.8f, 0});
+  add_env(glm::vec3(0.3f));
+  ShopBuilding::build_world(root, {0, 0, 0});
+  renderer().count_overdraw(true);
+  draw();
+  renderer().count_overdraw(false);
+  const eng::OverdrawFigures f = renderer().last_overdraw();
+  ASSERT_TRUE(f.valid);
+  EXPECT_GT(f.covered, 0.9);
+  EXPECT_LT(f.per_covered, 1.25) << "1.47 when the shell draws first";
 }
 
 }  // namespace

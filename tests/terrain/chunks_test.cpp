@@ -175,11 +175,22 @@ TEST_F(ChunkTest, GroundMaterialSkipsOnlyWhatTheMeshCannotShow) {
     eng::MeshArrays mesh;
     mesh.positions = {{0, 0, 0}, {4, 0, 0}, {0, 0, 4}};
     mesh.normals = {{0, 1, 0}, c.normal, {0, 1, 0}};
-    auto mat = m.ground_material(mesh, glm::vec3(float(c.at.x), 0.0f, float(c.at.y)));
+    const glm::vec3 origin(float(c.at.x), 0.0f, float(c.at.y));
+    auto mat = m.ground_material(mesh, origin, GroundOrder::chunks);
     ASSERT_NE(mat, nullptr);
     EXPECT_EQ(param_of(mat, "biome_blend"), c.biome);
     EXPECT_EQ(param_of(mat, "side_tex"), c.side);
     EXPECT_EQ(mat == m.mat_terrain, c.biome == 1 && c.side == 1);
+    // The near field's sibling skips the same work and draws among the bodies on the ground,
+    // ahead of the chunks under it.
+    auto near = m.ground_material(mesh, origin, GroundOrder::near_field);
+    ASSERT_NE(near, nullptr);
+    EXPECT_NE(near, mat);
+    EXPECT_EQ(param_of(near, "biome_blend"), c.biome);
+    EXPECT_EQ(param_of(near, "side_tex"), c.side);
+    EXPECT_EQ(near->get_param("nrm"), m.mat_terrain->get_param("nrm"));
+    EXPECT_LT(near->render_priority, mat->render_priority);
+    EXPECT_EQ(mat->render_priority, m.mat_terrain->render_priority);
     EXPECT_EQ(param_of(mat, "uv_scale"), param_of(m.mat_terrain, "uv_scale"));
     EXPECT_EQ(mat->get_param("tex"), m.mat_terrain->get_param("tex"));
     const auto& all = m.all_mats();
@@ -195,7 +206,7 @@ TEST_F(ChunkTest, AllSeaChunk) {
   // Flat sea floor: a ground material without the side-on reads.
   auto mat = std::dynamic_pointer_cast<eng::ShaderMaterial>(material_of(w, 20, -20));
   ASSERT_NE(mat, nullptr);
-  EXPECT_EQ(mat, chunks.ground_material(a, {1280.0f, 0.0f, -1280.0f}));
+  EXPECT_EQ(mat, chunks.ground_material(a, {1280.0f, 0.0f, -1280.0f}, GroundOrder::chunks));
   EXPECT_EQ(param_of(mat, "side_tex"), 0.0f);
   EXPECT_EQ(surface_of(w, 20, -20, "Skirt").positions.size(), 240u);
   eng::RayHit hit = s.ray_down(1280 + 20, -1280 + 33);
@@ -236,7 +247,7 @@ TEST_F(ChunkTest, OldNormalsChangeOnlyTheNormals) {
   EXPECT_EQ(old.colors, fresh.colors);
   EXPECT_EQ(old.uvs, fresh.uvs);
   EXPECT_NE(old.normals, fresh.normals);
-  EXPECT_EQ(material_of(w, 4, 2), chunks.ground_material(old, {256.0f, 0.0f, 128.0f}));
+  EXPECT_EQ(material_of(w, 4, 2), chunks.ground_material(old, {256.0f, 0.0f, 128.0f}, GroundOrder::chunks));
   for (const glm::vec3& n : old.normals) ASSERT_NEAR(glm::length(n), 1.0f, 1e-4f);
 }
 

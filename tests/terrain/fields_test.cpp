@@ -250,7 +250,8 @@ TEST_F(FieldTest, PatchBorderIsTheTrueHeightInteriorCarriesReliefAndLift) {
   const eng::Mesh& mesh = *nf.nf_mi()->mesh;
   ASSERT_EQ(mesh.surface_count(), 4u);
   for (size_t t = 0; t < mesh.surface_count(); ++t) {
-    EXPECT_EQ(mesh.surface_material(t), w.terrain.streamer.ground_material(mesh.surface_arrays(t)));
+    EXPECT_EQ(mesh.surface_material(t),
+              w.terrain.streamer.ground_material(mesh.surface_arrays(t), {}, GroundOrder::near_field));
     const double tx0 = nf.nf_x0() + 28.0 * double(t % 2), tz0 = nf.nf_z0() + 28.0 * double(t / 2);
     for (glm::vec3 p : mesh.surface_arrays(t).positions) {
       ASSERT_GE(p.x, tx0 - 1e-3);
