@@ -142,7 +142,10 @@ std::shared_ptr<eng::ShaderMaterial> TerrainMaterials::fog_mat(const std::string
     }
   }
   if (!rgh.empty()) {
-    if (auto t = raw_tex(ui_path(rgh))) m->set_param("rgh", t);
+    if (auto t = raw_tex(ui_path(rgh))) {
+      m->set_param("rgh", t);
+      m->set_param("use_rgh", 1.0f);
+    }
   }
   m->set_param("noise_lat", noise_lattice());
   m->set_param("tint", tint);

@@ -15,6 +15,7 @@ uniform float use_tex : variant = 1.0;
 uniform float tex_single : variant = 0.0;
 uniform float hemi : variant = 0.0;
 uniform float use_nrm : variant = 0.0;
+uniform float use_rgh : variant = 0.0;  // 0: no roughness map, the roughness stays rough
 uniform float nrm_depth = 0.9;
 uniform float uv_scale = 1.0;
 uniform float uv_world : variant = 0.0;
@@ -192,7 +193,7 @@ void fragment() {
     if (nk > 0.0) {
       NORMAL_MAP = texture(nrm, c).rgb;
       NORMAL_MAP_DEPTH = nrm_depth * (1.0 - fdf) * k * nk;
-      roughness = mix(rough, texture(rgh, c).r * rough, k * nk);
+      if (use_rgh > 0.5) roughness = mix(rough, texture(rgh, c).r * rough, k * nk);
     }
     specular = mix(0.0, 0.12, k);
   }
