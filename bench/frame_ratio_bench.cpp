@@ -45,7 +45,9 @@ namespace {
 
 constexpr int SIZES[2][2] = {{540, 960}, {960, 1704}};
 constexpr int WARM_FRAMES = 90;  // the spawn's chunks stream in and settle
-constexpr double MAX_FRAME_DT = 8.0 / 60.0;
+// Every turn steps the world by one 60 Hz frame, however long it took: each run then draws the
+// same frames (the birds and animals where they were), so runs of two builds compare.
+constexpr double STEP_DT = 1.0 / 60.0;
 
 const char* FLOOR_SHADER = R"(
 #ifdef ENG_VERTEX
@@ -128,10 +130,8 @@ void draw_floor(const Floor& f, int w, int h, float time) {
 
 // The app's turn as App::step_frame takes it, at w x h: the step, the last frame presented, this
 // frame drawn and flushed, so that the rasteriser works on it during the next turn's step.
-void game_frame(eng::App& app, int w, int h, double& last) {
-  double now = eng::now_seconds();
-  app.tree().step(std::min(now - last, MAX_FRAME_DT));
-  last = now;
+void game_frame(eng::App& app, int w, int h) {
+  app.tree().step(STEP_DT);
   app.window().swap();
   eng::FrameProfiler& prof = eng::frame_profiler();
   prof.begin_frame();
@@ -167,26 +167,25 @@ int arg_int(const eng::Args& args, const std::string& key, int def) {
 
 // Interleaved runs of floor and game frames at w x h; prints the medians, their ratio and the
 // game's passes (as drawn, then with every pass finished before the next for GPU times).
-void measure(eng::App& app, const Floor& floor, int w, int h, bool cache, int rounds, int frames,
-             double& last) {
+void measure(eng::App& app, const Floor& floor, int w, int h, bool cache, int rounds, int frames) {
   app.renderer().set_shadow_cache(cache);
   std::vector<double> game, flat;
   std::vector<eng::FrameProfile> drawn, finished;
   float t = 0.0f;
-  for (int i = 0; i < 3; ++i) game_frame(app, w, h, last);  // the new size's first frames
+  for (int i = 0; i < 3; ++i) game_frame(app, w, h);  // the new size's first frames
   for (int r = 0; r < rounds; ++r) {
     flat.push_back(run_ms(frames, [&] {
       draw_floor(floor, w, h, t += 0.016f);
       app.window().swap();
     }));
     game.push_back(run_ms(frames, [&] {
-      game_frame(app, w, h, last);
+      game_frame(app, w, h);
       drawn.push_back(eng::frame_profiler().last());
     }));
   }
   eng::frame_profiler().set_profiling(true);
   for (int i = 0; i < frames; ++i) {
-    game_frame(app, w, h, last);
+    game_frame(app, w, h);
     finished.push_back(eng::frame_profiler().last());
   }
   eng::frame_profiler().set_profiling(false);
@@ -222,9 +221,9 @@ int add_animals_around_player(jz::Main& main_scene, int n) {
 }
 
 // The opaque pass's GPU time of one frame (glFinish brackets).
-double opaque_gpu_ms(eng::App& app, int w, int h, double& last) {
+double opaque_gpu_ms(eng::App& app, int w, int h) {
   eng::frame_profiler().set_profiling(true);
-  game_frame(app, w, h, last);
+  game_frame(app, w, h);
   eng::frame_profiler().set_profiling(false);
   return eng::frame_profiler().last()[eng::Pass::Opaque].gpu_ms;
 }
@@ -257,15 +256,15 @@ std::vector<Feature> features(jz::World& w) {
 
 // Frames alternate between the full scene and the feature off, so a busy machine's drift
 // falls on both alike; the first pairs build the programs and are not counted.
-void measure_features(eng::App& app, jz::World& w, int rounds, int frames, double& last) {
+void measure_features(eng::App& app, jz::World& w, int rounds, int frames) {
   const int width = SIZES[0][0], height = SIZES[0][1];
   const int pairs = rounds * frames, warm_pairs = 2;
   for (const Feature& f : features(w)) {
     std::vector<double> full, off;
     for (int i = 0; i < warm_pairs + pairs; ++i) {
-      const double a = opaque_gpu_ms(app, width, height, last);
+      const double a = opaque_gpu_ms(app, width, height);
       f.toggle(true);
-      const double b = opaque_gpu_ms(app, width, height, last);
+      const double b = opaque_gpu_ms(app, width, height);
       f.toggle(false);
       if (i < warm_pairs) continue;
       full.push_back(a);
@@ -279,7 +278,7 @@ void measure_features(eng::App& app, jz::World& w, int rounds, int frames, doubl
 
 // Every opaque draw finished alone over a run of frames at 540x960; per node and shader, the
 // mean per frame of the draws' raster and submission times, heaviest first.
-void measure_draws(eng::App& app, int frames, double& last) {
+void measure_draws(eng::App& app, int frames) {
   struct Sum {
     double raster = 0.0, cpu = 0.0;
     int64_t triangles = 0;
@@ -288,7 +287,7 @@ void measure_draws(eng::App& app, int frames, double& last) {
   std::map<std::string, Sum> sums;
   eng::frame_profiler().set_draw_timing(true);
   for (int i = 0; i < frames; ++i) {
-    game_frame(app, SIZES[0][0], SIZES[0][1], last);
+    game_frame(app, SIZES[0][0], SIZES[0][1]);
     for (const eng::DrawFigures& d : eng::frame_profiler().last().draws) {
       Sum& s = sums[d.what];
       s.raster += d.raster_ms;
@@ -315,11 +314,11 @@ void measure_draws(eng::App& app, int frames, double& last) {
 }
 
 // The opaque pass's fragments per pixel, the median over frames.
-void measure_overdraw(eng::App& app, int frames, double& last) {
+void measure_overdraw(eng::App& app, int frames) {
   app.renderer().count_overdraw(true);
   std::vector<eng::OverdrawFigures> all;
   for (int i = 0; i < frames; ++i) {
-    game_frame(app, SIZES[0][0], SIZES[0][1], last);
+    game_frame(app, SIZES[0][0], SIZES[0][1]);
     if (app.renderer().last_overdraw().valid) all.push_back(app.renderer().last_overdraw());
   }
   app.renderer().count_overdraw(false);
@@ -363,8 +362,7 @@ int main(int argc, char** argv) {
   auto scene = std::make_unique<jz::Main>(args);
   jz::Main* main_scene = scene.get();
   app.tree().change_scene(std::move(scene));
-  double last = eng::now_seconds();
-  for (int i = 0; i < WARM_FRAMES; ++i) game_frame(app, SIZES[0][0], SIZES[0][1], last);
+  for (int i = 0; i < WARM_FRAMES; ++i) game_frame(app, SIZES[0][0], SIZES[0][1]);
   if (args.has("--flush=0"))
     app.renderer().set_flush_every(0);
   else if (const int every = arg_int(args, "--flush=", 0); every > 0)
@@ -376,15 +374,15 @@ int main(int argc, char** argv) {
   }
   if (const int animals = arg_int(args, "--animals=", 0); animals > 0) {
     std::printf("RATIO animals=%d\n", add_animals_around_player(*main_scene, animals));
-    for (int i = 0; i < WARM_FRAMES; ++i) game_frame(app, SIZES[0][0], SIZES[0][1], last);
+    for (int i = 0; i < WARM_FRAMES; ++i) game_frame(app, SIZES[0][0], SIZES[0][1]);
   }
 
   if (args.has("--draws")) {
-    measure_draws(app, rounds * frames, last);
+    measure_draws(app, rounds * frames);
     return 0;
   }
   if (args.has("--overdraw")) {
-    measure_overdraw(app, rounds * frames, last);
+    measure_overdraw(app, rounds * frames);
     return 0;
   }
   if (args.has("--features")) {
@@ -392,10 +390,10 @@ int main(int argc, char** argv) {
       eng::log("RATIO failed: the scene has no world");
       return 2;
     }
-    measure_features(app, *main_scene->world, rounds, frames, last);
+    measure_features(app, *main_scene->world, rounds, frames);
     return 0;
   }
   for (const bool cache : {true, false})
-    for (const auto& size : SIZES) measure(app, floor, size[0], size[1], cache, rounds, frames, last);
+    for (const auto& size : SIZES) measure(app, floor, size[0], size[1], cache, rounds, frames);
   return 0;
 }
