@@ -632,7 +632,8 @@ void pick_point_lights(RendererState& s, const AABB& box, uint32_t layers, DrawI
 
 // The lights a draw's colour program evaluates: none when it is unshaded; point lights when one
 // reaches it; the shadow map when shadows are on, the material takes them and part of the draw
-// lies within their reach; the sky panorama when the environment's ambient light takes some of it.
+// lies within their reach; the sky panorama when the environment's ambient light takes some of it;
+// a falloff without a power when every point light it takes has attenuation 1.
 ProgramLighting lighting_of(const RendererState& s, const DrawItem& it) {
   if (is_unshaded(*it.material, *it.shader)) return {0, false, false, false};
   const glm::vec3 fwd = -glm::normalize(glm::vec3(s.inv_view[2]));
@@ -644,8 +645,11 @@ ProgramLighting lighting_of(const RendererState& s, const DrawItem& it) {
     nearest = std::min(nearest, glm::dot(corner - s.camera_pos, fwd));
   }
   const bool sky = sky_shown(s.env) && s.env->ambient_sky_contribution > 0.0f;
-  return {int(it.point_count), s.shadow_on && it.material->receive_shadows && nearest < s.shadow_range.y,
-          sky};
+  bool linear = it.point_count > 0;
+  for (int i = 0; i < it.point_count; ++i)
+    linear = linear && s.point_lights[it.points[i]].color_atten.a == 1.0f;
+  return {int(it.point_count), s.shadow_on && it.material->receive_shadows && nearest < s.shadow_range.y, sky,
+          true, linear};
 }
 
 // The standard shader compiled for a material's switches: its textures and vertex colours.

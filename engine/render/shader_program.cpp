@@ -139,6 +139,7 @@ bool build(Shader& s, RenderPass pass, VertexKind kind, ProgramLighting lighting
   if (pass == RenderPass::Color) defines += "#define ENG_COLOR_PASS\n#define ENG_RUN_FRAGMENT\n";
   if (pass == RenderPass::Color)
     defines += "#define ENG_POINT_LIGHTS " + std::to_string(lighting.points) + "\n";
+  if (pass == RenderPass::Color && lighting.linear_falloff) defines += "#define ENG_POINT_LINEAR\n";
   if (pass == RenderPass::Color && lighting.shadows) defines += "#define ENG_SUN_SHADOW\n";
   if (pass == RenderPass::Color && lighting.sky_ambient) defines += "#define ENG_SKY_AMBIENT\n";
   if (pass == RenderPass::Color && !lighting.lit) defines += "#define ENG_UNSHADED\n";
@@ -221,6 +222,7 @@ ShaderProgram* program_for(Shader& shader, RenderPass pass, VertexKind kind, Pro
   if (!shader.ok()) return nullptr;
   if (pass != RenderPass::Color) lighting = {};
   lighting.points = std::clamp(lighting.points, 0, MAX_PROGRAM_POINTS);
+  lighting.linear_falloff = lighting.linear_falloff && lighting.points > 0;
   ShaderProgram& p = shader.programs().programs[int(pass)][int(kind)][lighting.index()];
   if (!p.id && !build(shader, pass, kind, lighting, p)) {
     shader.mark_failed();

@@ -71,13 +71,15 @@ enum class VertexKind { Plain = 0, Instanced = 1, Skinned = 2 };
 // An unshaded draw's program evaluates no light at all (ALBEDO shows as it is).
 constexpr int MAX_PROGRAM_POINTS = 8;
 struct ProgramLighting {
-  int points = 0;            // point lights that reach the draw, a constant loop count
-  bool shadows = true;       // the sun's shadow map may darken the draw
-  bool sky_ambient = false;  // the sky panorama adds to the ambient light
-  bool lit = true;           // false: unshaded, and the three above are unused
-  static constexpr int UNLIT_INDEX = (MAX_PROGRAM_POINTS + 1) * 4;
+  int points = 0;               // point lights that reach the draw, a constant loop count
+  bool shadows = true;          // the sun's shadow map may darken the draw
+  bool sky_ambient = false;     // the sky panorama adds to the ambient light
+  bool lit = true;              // false: unshaded, and the others are unused
+  bool linear_falloff = false;  // every point light's attenuation is 1: its falloff takes no power
+  static constexpr int UNLIT_INDEX = (MAX_PROGRAM_POINTS + 1) * 8;
   int index() const {
-    return lit ? (points * 2 + (shadows ? 1 : 0)) * 2 + (sky_ambient ? 1 : 0) : UNLIT_INDEX;
+    if (!lit) return UNLIT_INDEX;
+    return ((points * 2 + (shadows ? 1 : 0)) * 2 + (sky_ambient ? 1 : 0)) * 2 + (linear_falloff ? 1 : 0);
   }
 };
 

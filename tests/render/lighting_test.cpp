@@ -147,6 +147,33 @@ TEST_F(RenderTest, PointLightBrightensNearbySurfaceOnly) {
   EXPECT_NEAR(lum(int(edge_px.x), int(edge_px.y)), far_l, 3.0f);
 }
 
+// Attenuation 1 takes a program whose falloff needs no power; it lights as the power does.
+TEST_F(RenderTest, PointLightFalloffOfAttenuationOneMatchesItsPower) {
+  add_camera({0, 0, 6}, {0, 0, 0});
+  add_env(glm::vec3(0.05f));
+  add_mesh(make_quad({12, 6}), {0, 0, 0});
+  auto* light = root->add(std::make_unique<PointLight>("lamp"));
+  light->set_position({0, 0, 0.8f});
+  light->range = 4.0f;
+  light->energy = 2.0f;
+  auto* cam = dynamic_cast<Camera*>(tree->current_camera());
+  auto lum_at = [&](float x) {
+    glm::vec3 p = cam->unproject_position({x, 0, 0}, {W, H});
+    return lum(int(p.x), int(p.y));
+  };
+  auto falloff = [&](float attenuation) {
+    light->attenuation = attenuation;
+    draw();
+    return std::vector<float>{lum_at(0.0f), lum_at(1.0f), lum_at(2.0f), lum_at(3.0f)};
+  };
+  const std::vector<float> linear = falloff(1.0f), power = falloff(1.0001f), square = falloff(2.0f);
+  for (size_t i = 0; i < linear.size(); ++i) {
+    EXPECT_NEAR(linear[i], power[i], 1.5f) << i << " m";
+    if (i > 0) EXPECT_LT(linear[i], linear[i - 1]) << "dimmer with distance";
+  }
+  EXPECT_GT(linear[2], square[2] + 5.0f) << "a higher attenuation falls off faster";
+}
+
 TEST_F(RenderTest, PointLightSkipsInstancesOutsideItsCullMask) {
   add_camera({0, 0, 6}, {0, 0, 0});
   add_env(glm::vec3(0.05f));
