@@ -3,6 +3,7 @@
 // with the locations of the engine's uniforms and of the shader's own parameters.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/gl.h"
@@ -84,8 +85,8 @@ struct ProgramLighting {
 };
 
 struct ShaderProgramSet {
-  // [pass][vertex kind][lighting], built on first use
-  ShaderProgram programs[3][3][ProgramLighting::UNLIT_INDEX + 1];
+  // By pass, vertex kind and lighting index, each built on first use (a shader uses few of them).
+  std::unordered_map<int, ShaderProgram> programs;
 };
 
 // Compiles the main variant at once so errors show early; on failure logs
