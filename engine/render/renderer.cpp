@@ -526,7 +526,7 @@ bool Renderer::init() {
     s->sky_inv_proj = glGetUniformLocation(s->sky_program, "u_inv_proj");
     s->sky_inv_view = glGetUniformLocation(s->sky_program, "u_inv_view");
     glUseProgram(s->sky_program);
-    glUniform1i(glGetUniformLocation(s->sky_program, "u_sky_cube"), UNIT_SKY);
+    glUniform1i(glGetUniformLocation(s->sky_program, "u_sky_map"), UNIT_SKY);
   }
   glGenVertexArrays(1, &s->empty_vao);
 
@@ -1028,6 +1028,11 @@ void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
       return a->material->render_priority < b->material->render_priority;
     return a->depth > b->depth;
   });
+  // Sampling a shadow map drawn this frame makes the rasteriser finish all the work queued before:
+  // the first draw that samples it goes first, while the queue holds the shadow pass alone.
+  const auto shadowed = std::find_if(s.opaque.begin(), s.opaque.end(),
+                                     [&](const DrawItem* it) { return lighting_of(s, *it).shadows; });
+  if (shadowed != s.opaque.end()) std::rotate(s.opaque.begin(), shadowed, shadowed + 1);
   int last_node = -1;
   // Opaque draws are flushed in parts (flush_every_) and timed alone in a draw-timing run.
   auto draw_list = [&](const std::vector<const DrawItem*>& list, int flush_every) {
@@ -1295,9 +1300,10 @@ void Renderer::draw_sky(const Environment& env) {
   glm::mat4 inv_proj = glm::inverse(s.proj);
   glUniformMatrix4fv(s.sky_inv_proj, 1, GL_FALSE, glm::value_ptr(inv_proj));
   glUniformMatrix4fv(s.sky_inv_view, 1, GL_FALSE, glm::value_ptr(s.inv_view));
-  // On the sky's unit beside the panorama (still bound there for the sky light of later draws).
+  // On the sky's unit in place of the panorama, which goes back after the draw for the sky light
+  // of later draws.
   glActiveTexture(GL_TEXTURE0 + UNIT_SKY);
-  glBindTexture(GL_TEXTURE_CUBE_MAP, baked);
+  glBindTexture(GL_TEXTURE_2D, baked);
   set_blend(s, Material::Transparency::Opaque);
   set_cull(s, Material::Cull::Disabled);
   glDepthFunc(GL_LEQUAL);
@@ -1308,6 +1314,7 @@ void Renderer::draw_sky(const Environment& env) {
   prof.before_draw();
   glDrawArrays(GL_TRIANGLES, 0, 3);
   prof.count_draw(1);
+  glBindTexture(GL_TEXTURE_2D, env.sky_panorama->gl_id());
   glDepthFunc(GL_LESS);
   ++stats_.draw_calls;
 }

@@ -29,7 +29,7 @@ const char* STANDARD_SOURCE =
 constexpr const char* HEADER =
     "#version 300 es\n"
     "precision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
-    "precision highp sampler2DShadow;\nprecision highp samplerCube;\n";
+    "precision highp sampler2DShadow;\n";
 
 const char* ENGINE_UNIFORM_NAMES[U_COUNT] = {
     "u_model",          "u_view",          "u_proj",          "u_inv_view",     "u_camera_pos",

@@ -10,7 +10,7 @@ namespace eng {
 
 namespace {
 
-// Each texel of a face: its direction, the panorama there, and the sky pass's colour path.
+// Each texel of the map: its direction, the panorama there, and the sky pass's colour path.
 const char* BAKE_SOURCE = R"(
 #ifdef ENG_VERTEX
 void main() {
@@ -23,20 +23,11 @@ uniform sampler2D u_sky;
 uniform float u_sky_energy;
 uniform bool u_sky_srgb;
 uniform float u_exposure;  // 0: no tone map
-uniform int u_face;        // +x, -x, +y, -y, +z, -z
-uniform float u_face_size;
+uniform float u_map_size;
 out vec4 o_color;
 const float PI = 3.14159265;
 void main() {
-  vec2 st = gl_FragCoord.xy / u_face_size * 2.0 - 1.0;
-  vec3 d;
-  if (u_face == 0) d = vec3(1.0, -st.y, -st.x);
-  else if (u_face == 1) d = vec3(-1.0, -st.y, st.x);
-  else if (u_face == 2) d = vec3(st.x, 1.0, st.y);
-  else if (u_face == 3) d = vec3(st.x, -1.0, -st.y);
-  else if (u_face == 4) d = vec3(st.x, -st.y, 1.0);
-  else d = vec3(-st.x, -st.y, -1.0);
-  d = normalize(d);
+  vec3 d = eng_octahedral_dir(gl_FragCoord.xy / u_map_size);
   vec2 uv = vec2(atan(d.x, -d.z) / (2.0 * PI) + 0.5, acos(clamp(d.y, -1.0, 1.0)) / PI);
   vec3 c = textureLod(u_sky, uv, 0.0).rgb;
   if (u_sky_srgb) c = eng_srgb_to_linear(c);
@@ -71,8 +62,7 @@ bool SkyBake::ensure_program() {
   energy_loc_ = glGetUniformLocation(program_, "u_sky_energy");
   srgb_loc_ = glGetUniformLocation(program_, "u_sky_srgb");
   exposure_loc_ = glGetUniformLocation(program_, "u_exposure");
-  face_loc_ = glGetUniformLocation(program_, "u_face");
-  glUniform1f(glGetUniformLocation(program_, "u_face_size"), float(FACE_SIZE));
+  glUniform1f(glGetUniformLocation(program_, "u_map_size"), float(MAP_SIZE));
   glGenVertexArrays(1, &vao_);
   glGenFramebuffers(1, &fbo_);
   return true;
@@ -85,22 +75,22 @@ GLuint SkyBake::update(const std::shared_ptr<Texture>& panorama, float energy, f
   if (!name || !ensure_program()) return 0;
   if (!tex_) {
     glGenTextures(1, &tex_);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, tex_);
-    glTexStorage2D(GL_TEXTURE_CUBE_MAP, 1, GL_RGBA8, FACE_SIZE, FACE_SIZE);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, tex_);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, MAP_SIZE, MAP_SIZE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   }
   GLint prev_fbo = 0, viewport[4];
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev_fbo);
   glGetIntegerv(GL_VIEWPORT, viewport);
   const GLboolean depth = glIsEnabled(GL_DEPTH_TEST), blend = glIsEnabled(GL_BLEND);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X, tex_, 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex_, 0);
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   if (complete) {
-    glViewport(0, 0, FACE_SIZE, FACE_SIZE);
+    glViewport(0, 0, MAP_SIZE, MAP_SIZE);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glUseProgram(program_);
@@ -110,12 +100,7 @@ GLuint SkyBake::update(const std::shared_ptr<Texture>& panorama, float energy, f
     glActiveTexture(GL_TEXTURE0 + BAKE_UNIT);
     glBindTexture(GL_TEXTURE_2D, name);
     glBindVertexArray(vao_);
-    for (int face = 0; face < 6; ++face) {
-      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
-                             GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), tex_, 0);
-      glUniform1i(face_loc_, face);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-    }
+    glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     if (depth) glEnable(GL_DEPTH_TEST);
     if (blend) glEnable(GL_BLEND);

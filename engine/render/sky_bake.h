@@ -1,7 +1,8 @@
 #pragma once
-// The sky panorama as the sky pass shows it, in a cube map: decoded, scaled by the sky's energy,
-// tone mapped and encoded again, once per change of panorama or settings, so a sky pixel only
-// looks its colour up along its direction.
+// The sky panorama as the sky pass shows it, in an octahedral map: decoded, scaled by the sky's
+// energy, tone mapped and encoded again, once per change of panorama or settings, so a sky pixel
+// only looks its colour up along its direction. (A cube map would do as well, but a software
+// rasteriser finishes every queued draw before one that samples a cube.)
 #include <memory>
 
 #include "engine/render/gl.h"
@@ -17,9 +18,9 @@ class SkyBake {
   SkyBake(const SkyBake&) = delete;
   SkyBake& operator=(const SkyBake&) = delete;
 
-  static constexpr int FACE_SIZE = 256;  // texels a face side: finer than a 512-wide panorama
+  static constexpr int MAP_SIZE = 512;  // texels a side: about a 512-wide panorama's on the horizon
 
-  // The cube map of the panorama for these settings, redrawn when they changed; 0 (and logged)
+  // The map of the panorama for these settings, redrawn when they changed; 0 (and logged)
   // when it cannot be made. Leaves the bound framebuffer and viewport as they were; when it
   // draws, it binds its own program and the panorama on the sky's texture unit.
   GLuint update(const std::shared_ptr<Texture>& panorama, float energy, float exposure);
@@ -28,7 +29,7 @@ class SkyBake {
   bool ensure_program();
 
   GLuint program_ = 0, vao_ = 0, fbo_ = 0, tex_ = 0;
-  GLint energy_loc_ = -1, srgb_loc_ = -1, exposure_loc_ = -1, face_loc_ = -1;
+  GLint energy_loc_ = -1, srgb_loc_ = -1, exposure_loc_ = -1;
   bool failed_ = false;
   // What the picture holds.
   std::weak_ptr<Texture> panorama_;
