@@ -645,7 +645,7 @@ ProgramLighting lighting_of(const RendererState& s, const DrawItem& it) {
     nearest = std::min(nearest, glm::dot(corner - s.camera_pos, fwd));
   }
   const bool sky = sky_shown(s.env) && s.env->ambient_sky_contribution > 0.0f;
-  bool linear = it.point_count > 0;
+  bool linear = true;  // program_for drops it for a draw without point lights
   for (int i = 0; i < it.point_count; ++i)
     linear = linear && s.point_lights[it.points[i]].color_atten.a == 1.0f;
   return {int(it.point_count), s.shadow_on && it.material->receive_shadows && nearest < s.shadow_range.y, sky,

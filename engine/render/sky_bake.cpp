@@ -25,11 +25,8 @@ uniform bool u_sky_srgb;
 uniform float u_exposure;  // 0: no tone map
 uniform float u_map_size;
 out vec4 o_color;
-const float PI = 3.14159265;
 void main() {
-  vec3 d = eng_octahedral_dir(gl_FragCoord.xy / u_map_size);
-  vec2 uv = vec2(atan(d.x, -d.z) / (2.0 * PI) + 0.5, acos(clamp(d.y, -1.0, 1.0)) / PI);
-  vec3 c = textureLod(u_sky, uv, 0.0).rgb;
+  vec3 c = textureLod(u_sky, eng_panorama_uv(eng_octahedral_dir(gl_FragCoord.xy / u_map_size)), 0.0).rgb;
   if (u_sky_srgb) c = eng_srgb_to_linear(c);
   c *= u_sky_energy;
   if (u_exposure > 0.0) c = eng_tone_map(c, u_exposure);
