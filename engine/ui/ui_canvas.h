@@ -1,6 +1,6 @@
 #pragma once
 // The batched 2D drawing surface controls draw onto, in logical screen pixels. Implemented on
-// GL ES 3.0 by the UI renderer; quads are batched and flushed when the texture or clip changes.
+// GL ES 3.0 by the UI renderer, which batches the quads into a few draws a frame.
 #include <glm/glm.hpp>
 #include <memory>
 #include <optional>

@@ -1,11 +1,14 @@
-// The GL ES 3.0 drawing of the 2D layers: one shader, one vertex stream of batched quads,
-// a glyph atlas filled from the fonts on demand and an image atlas into which every picture
-// is drawn on first use, mip level by mip level. Clips are cut into the quads, so a frame is
-// one draw; each pixel reads one picture (a software rasteriser runs every branch of a
-// shader, so a choice among many samplers would read them all).
+// The GL ES 3.0 drawing of the 2D layers: one vertex stream of batched quads, a glyph atlas
+// filled from the fonts on demand and an image atlas into which every picture is drawn on
+// first use, mip level by mip level. Clips are cut into the quads, so a frame is a few draws,
+// one per batch of one kind of quad (DrawBatches), each with the program of its kind; each
+// pixel reads one picture at most (a software rasteriser runs every branch of a shader, so a
+// choice among many samplers would read them all).
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <array>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "engine/render/texture.h"
 #include "engine/scene/scene_tree.h"
 #include "engine/ui/control.h"
+#include "engine/ui/draw_batches.h"
 #include "engine/ui/draw_ui.h"
 #include "engine/ui/font.h"
 #include "engine/ui/screen.h"
@@ -40,20 +44,23 @@ constexpr int IMAGE_ATLAS_LEVELS = 6;                       // 2048 down to 64
 constexpr int IMAGE_ALIGN = 1 << (IMAGE_ATLAS_LEVELS - 1);  // places start on whole texels at every level
 constexpr int IMAGE_PAD = IMAGE_ALIGN;                      // clear texels between pictures
 constexpr int COPY_UNIT = 2;                                // a picture being drawn into the atlas
-constexpr float MODE_SHAPE = 0.0f, MODE_IMAGE = 1.0f, MODE_GLYPH = 2.0f;
+// The kinds of quad, each drawn by its own program (UI_KIND in the fragment shader).
+enum QuadKind : int { KIND_SHAPE = 0, KIND_IMAGE = 1, KIND_GLYPH = 2 };
+static_assert(DrawBatches::KINDS == 3);
 
 struct Vertex {
   float pos[2];
   float uv[2];
   float local[2];
   float half[2];
-  float params[4];  // corner radius, border width, mode, unused
+  float params[2];  // corner radius, border width
   float fill[4];
   float border[4];
 };
 
-GLuint compile(GLenum kind, const char* src) {
+GLuint compile(GLenum kind, const std::string& source) {
   GLuint s = glCreateShader(kind);
+  const char* src = source.c_str();
   glShaderSource(s, 1, &src, nullptr);
   glCompileShader(s);
   GLint ok = 0;
@@ -267,23 +274,8 @@ struct ImageAtlas {
 class GlCanvas : public UiCanvas {
  public:
   bool init() {
-    GLuint vs = compile(GL_VERTEX_SHADER, UI_VERT), fs = compile(GL_FRAGMENT_SHADER, UI_FRAG);
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-      log("UI shader_link_failed");
-      return false;
-    }
-    u_viewport_ = glGetUniformLocation(program_, "u_viewport");
-    glUseProgram(program_);
-    glUniform1i(glGetUniformLocation(program_, "u_images"), IMAGE_UNIT);
-    glUniform1i(glGetUniformLocation(program_, "u_atlas"), ATLAS_UNIT);
+    for (int kind = 0; kind < DrawBatches::KINDS; ++kind)
+      if (!link_kind(kind)) return false;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -297,7 +289,7 @@ class GlCanvas : public UiCanvas {
     attr(1, 2, offsetof(Vertex, uv));
     attr(2, 2, offsetof(Vertex, local));
     attr(3, 2, offsetof(Vertex, half));
-    attr(4, 4, offsetof(Vertex, params));
+    attr(4, 2, offsetof(Vertex, params));
     attr(5, 4, offsetof(Vertex, fill));
     attr(6, 4, offsetof(Vertex, border));
     glBindVertexArray(0);
@@ -320,7 +312,12 @@ class GlCanvas : public UiCanvas {
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    bind_program();
+    for (const Program& p : programs_) {
+      glUseProgram(p.id);
+      glUniform2f(p.u_viewport, xf_.window.x, xf_.window.y);
+    }
+    bind_inputs();
+    batches_.reset();
   }
 
   int end() {
@@ -336,7 +333,7 @@ class GlCanvas : public UiCanvas {
                     const glm::vec4& border_color) override {
     if (fill.a <= 0.0f && (border_width <= 0.0f || border_color.a <= 0.0f)) return;
     const float s = xf_.scale;
-    quad(r, {0, 0}, {1, 0}, {radius * s, border_width * s, MODE_SHAPE, 0}, fill, border_color);
+    quad(KIND_SHAPE, r, {0, 0}, {1, 0}, {radius * s, border_width * s}, fill, border_color);
   }
 
   void image(const Texture& tex, const Rect& r, glm::vec2 uv_min, glm::vec2 uv_max,
@@ -350,7 +347,7 @@ class GlCanvas : public UiCanvas {
     const glm::vec2 at(placed->x, placed->y), size(placed->z, placed->w);
     const glm::vec2 uv0 = (at + uv_min * size) / float(IMAGE_ATLAS_SIZE);
     const glm::vec2 uv1 = (at + uv_max * size) / float(IMAGE_ATLAS_SIZE);
-    quad(r, uv0, uv1, {0, 0, MODE_IMAGE, 0}, color, glm::vec4(0.0f));
+    quad(KIND_IMAGE, r, uv0, uv1, {0, 0}, color, glm::vec4(0.0f));
   }
 
   void text(Font& font, const std::string& s, int pixel_size, glm::vec2 origin, const glm::vec4& color,
@@ -365,7 +362,7 @@ class GlCanvas : public UiCanvas {
         if (placed) {
           const glm::vec2 uv0 = glm::vec2(placed->x, placed->y) / float(ATLAS_SIZE);
           const glm::vec2 uv1 = glm::vec2(placed->x + placed->z, placed->y + placed->w) / float(ATLAS_SIZE);
-          quad({pen + g.bearing, glm::vec2(g.width, g.height)}, uv0, uv1, {0, 0, MODE_GLYPH, 0}, color,
+          quad(KIND_GLYPH, {pen + g.bearing, glm::vec2(g.width, g.height)}, uv0, uv1, {0, 0}, color,
                glm::vec4(0.0f));
         }
       }
@@ -394,9 +391,39 @@ class GlCanvas : public UiCanvas {
     return {{x0, xf_.window.y - (y0 + h)}, {x0 + w, xf_.window.y - y0}};
   }
 
-  void bind_program() {
-    glUseProgram(program_);
-    glUniform2f(u_viewport_, xf_.window.x, xf_.window.y);
+  struct Program {
+    GLuint id = 0;
+    GLint u_viewport = -1;
+  };
+
+  // The program of one kind of quad: the fragment shader with UI_KIND defined after its
+  // version line.
+  bool link_kind(int kind) {
+    std::string fragment = UI_FRAG;
+    fragment.insert(fragment.find('\n') + 1, "#define UI_KIND " + std::to_string(kind) + "\n");
+    GLuint vs = compile(GL_VERTEX_SHADER, UI_VERT), fs = compile(GL_FRAGMENT_SHADER, fragment);
+    Program& p = programs_[size_t(kind)];
+    p.id = glCreateProgram();
+    glAttachShader(p.id, vs);
+    glAttachShader(p.id, fs);
+    glLinkProgram(p.id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      log("UI shader_link_failed kind=", kind);
+      return false;
+    }
+    p.u_viewport = glGetUniformLocation(p.id, "u_viewport");
+    glUseProgram(p.id);
+    glUniform1i(glGetUniformLocation(p.id, "u_images"), IMAGE_UNIT);
+    glUniform1i(glGetUniformLocation(p.id, "u_atlas"), ATLAS_UNIT);
+    return true;
+  }
+
+  // The two atlases on their units and the quads' vertex stream.
+  void bind_inputs() {
     glActiveTexture(GL_TEXTURE0 + IMAGE_UNIT);
     glBindTexture(GL_TEXTURE_2D, images_.tex);
     glActiveTexture(GL_TEXTURE0 + ATLAS_UNIT);
@@ -413,8 +440,8 @@ class GlCanvas : public UiCanvas {
 
   // One quad of logical rectangle r, cut to the current clip (position, uv and the shape's
   // local coordinates alike).
-  void quad(const Rect& r, glm::vec2 uv0, glm::vec2 uv1, glm::vec4 params, const glm::vec4& fill,
-            const glm::vec4& border) {
+  void quad(QuadKind kind, const Rect& r, glm::vec2 uv0, glm::vec2 uv1, glm::vec2 params,
+            const glm::vec4& fill, const glm::vec4& border) {
     if (r.size.x <= 0.0f || r.size.y <= 0.0f) return;
     const glm::vec2 p0 = xf_.screen_to_window(r.position), p1 = xf_.screen_to_window(r.end());
     const glm::vec2 half = (p1 - p0) * 0.5f;
@@ -437,31 +464,52 @@ class GlCanvas : public UiCanvas {
       out.local[1] = fy ? l1.y : l0.y;
       out.half[0] = half.x;
       out.half[1] = half.y;
+      out.params[0] = params[0];
+      out.params[1] = params[1];
       for (int i = 0; i < 4; ++i) {
-        out.params[i] = params[i];
         out.fill[i] = fill[i];
         out.border[i] = border[i];
       }
       verts_.push_back(out);
     };
     v(0, 0), v(1, 0), v(1, 1), v(0, 0), v(1, 1), v(0, 1);
+    batch_of_.push_back(batches_.add(c0, c1, kind));
   }
 
+  // Draws the queued quads batch by batch, each batch's quads in the order they came.
   void flush() {
     if (verts_.empty()) return;
-    if (images_.draw_pending()) bind_program();
+    if (images_.draw_pending()) bind_inputs();
+    const int batches = *std::max_element(batch_of_.begin(), batch_of_.end()) + 1;
+    std::vector<size_t> first(size_t(batches) + 1, 0);
+    for (int b : batch_of_) ++first[size_t(b) + 1];
+    for (size_t b = 1; b < first.size(); ++b) first[b] += first[b - 1];
+    sorted_.resize(verts_.size());
+    std::vector<size_t> next(first.begin(), first.end() - 1);
+    for (size_t q = 0; q < batch_of_.size(); ++q)
+      std::copy_n(&verts_[q * 6], 6, &sorted_[next[size_t(batch_of_[q])]++ * 6]);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(Vertex)), verts_.data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sorted_.size() * sizeof(Vertex)), sorted_.data(),
                  GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts_.size()));
-    ++draws_;
-    frame_profiler().count_draw(int64_t(verts_.size() / 3));
+    for (int b = 0; b < batches; ++b) {
+      const size_t quads = first[size_t(b) + 1] - first[size_t(b)];
+      if (quads == 0) continue;
+      glUseProgram(programs_[size_t(b % DrawBatches::KINDS)].id);
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first[size_t(b)] * 6), static_cast<GLsizei>(quads * 6));
+      ++draws_;
+      frame_profiler().count_draw(int64_t(quads * 2));
+    }
     verts_.clear();
+    batch_of_.clear();
+    batches_.reset();
   }
 
-  GLuint program_ = 0, vao_ = 0, vbo_ = 0;
-  GLint u_viewport_ = -1;
+  std::array<Program, DrawBatches::KINDS> programs_{};
+  GLuint vao_ = 0, vbo_ = 0;
   int draws_ = 0;
+  DrawBatches batches_;
+  std::vector<int> batch_of_;  // per queued quad
+  std::vector<Vertex> sorted_;
   GlyphAtlas atlas_;
   ImageAtlas images_;
   ScreenTransform xf_;

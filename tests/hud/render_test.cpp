@@ -9,6 +9,7 @@
 #include "engine/scene/scene_tree.h"
 #include "engine/ui/draw_ui.h"
 #include "engine/ui/image_rect.h"
+#include "engine/ui/panel.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/ui_layer.h"
 #include "hud_fixture.h"
@@ -54,6 +55,14 @@ Frame draw(eng::SceneTree& tree, int w, int h, const std::string& name) {
   return f;
 }
 
+// A picture of w x h texels of one colour.
+std::shared_ptr<eng::Texture> solid_texture(glm::u8vec4 c, int w, int h) {
+  eng::Image img = eng::Image::create(w, h, eng::Image::Format::RGBA8);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) img.set_pixel(x, y, glm::vec4(c) / 255.0f);
+  return eng::Texture::from_image(img);
+}
+
 bool is_background(glm::u8vec4 c) {
   return std::abs(c.r - 89) < 6 && std::abs(c.g - 140) < 6 && std::abs(c.b - 191) < 6;
 }
@@ -87,14 +96,15 @@ TEST_F(HudTest, DrawsTheFixedWidgetsAndADialogAtTwoWindowSizes) {
     for (const char* id : {"attack", "run", "shop", "tasks", "joy", "slot0"})
       EXPECT_FALSE(is_background(play.at(xf.screen_to_window(hud->_zone_node(id)->rect().centre())))) << id;
     EXPECT_TRUE(is_background(play.at(xf.screen_to_window({480, 700}))));
-    // The whole screen's quads share one stream and every picture one atlas: one draw for
-    // the some forty pictures of the play screen, not one per texture change.
-    EXPECT_EQ(play.draws, 1);
+    // The whole screen's quads share one stream and every picture one atlas: one draw per kind
+    // of quad (panels, pictures, glyphs) for the some forty pictures of the play screen, not
+    // one per texture change; the shop's panels over its labels take a few more.
+    EXPECT_EQ(play.draws, 3);
     hud->_show_panel("shop");
     hud->sync_widgets_under_dialogs();
     const Frame shop = draw(tree, w, h, "shop_" + std::to_string(w) + "x" + std::to_string(h));
     EXPECT_FALSE(is_background(shop.at(xf.screen_to_window({480, 700}))));
-    EXPECT_EQ(shop.draws, 1);
+    EXPECT_LE(shop.draws, 6);
     hud->_close_all();
     hud->_show_panel("tasks");
     draw(tree, w, h, "tasks_" + std::to_string(w) + "x" + std::to_string(h));
@@ -114,11 +124,8 @@ TEST_F(HudTest, PicturesOfManyTexturesShowTheirOwnColoursInOneDraw) {
   for (int i = 0; i < N; ++i) {
     const glm::u8vec4 c(40 + 9 * i, 230 - 8 * i, (i * 97) % 256, 255);
     colours.push_back(c);
-    eng::Image img = eng::Image::create(8 + i, 6 + 2 * i, eng::Image::Format::RGBA8);
-    for (int y = 0; y < img.height(); ++y)
-      for (int x = 0; x < img.width(); ++x) img.set_pixel(x, y, glm::vec4(c) / 255.0f);
     auto* pic = layer->add(std::make_unique<eng::ImageRect>("pic"));
-    pic->texture = eng::Texture::from_image(img);
+    pic->texture = solid_texture(c, 8 + i, 6 + 2 * i);
     pic->fit = eng::ImageFit::Stretch;
     const float x = 40.0f + 220.0f * (i % 4), y = 40.0f + 260.0f * (i / 4);
     pic->place(0, 0, 0, 0, x, y, x + 180.0f, y + 220.0f);
@@ -133,4 +140,49 @@ TEST_F(HudTest, PicturesOfManyTexturesShowTheirOwnColoursInOneDraw) {
     const glm::u8vec4 got = f.at(xf.screen_to_window(centre));
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], colours[i][k], 3) << "channel " << k;
   }
+}
+
+TEST_F(HudTest, QuadsOfDifferentKindsStackInTheOrderTheyWereDrawn) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  eng::Window window;
+  if (!window.open({.title = "stack", .width = 540, .height = 960, .resizable = true}))
+    GTEST_SKIP() << "no GL context";
+  eng::set_gl_available(true);
+  eng::SceneTree tree;
+  auto layer = std::make_unique<eng::UiLayer>("layer");
+  auto picture = [&](glm::u8vec4 c, float x0, float y0, float x1, float y1) {
+    auto* pic = layer->add(std::make_unique<eng::ImageRect>("pic"));
+    pic->texture = solid_texture(c, 4, 4);
+    pic->fit = eng::ImageFit::Stretch;
+    pic->place(0, 0, 0, 0, x0, y0, x1, y1);
+  };
+  auto panel = [&](glm::vec4 fill, float x0, float y0, float x1, float y1) {
+    auto* p = layer->add(std::make_unique<eng::Panel>("panel"));
+    p->fill = fill;
+    p->place(0, 0, 0, 0, x0, y0, x1, y1);
+  };
+  // A picture, a panel over half of it, a second picture over half of the panel, and a panel
+  // clear of them all, drawn after them: the stack must show in that order.
+  picture({220, 30, 30, 255}, 100, 100, 500, 300);
+  panel({0.1f, 0.8f, 0.1f, 1.0f}, 300, 100, 700, 300);
+  picture({30, 30, 220, 255}, 500, 100, 900, 300);
+  panel({0.9f, 0.9f, 0.1f, 1.0f}, 100, 600, 300, 800);
+  tree.change_scene(std::move(layer));
+  const Frame f = draw(tree, 540, 960, "stack");
+  const eng::ScreenTransform xf = eng::screen_transform(540, 960);
+  const struct {
+    glm::vec2 at;
+    glm::u8vec4 colour;
+    const char* what;
+  } expect[] = {{{200, 200}, {220, 30, 30, 255}, "the first picture alone"},
+                {{400, 200}, {26, 204, 26, 255}, "the panel over the first picture"},
+                {{600, 200}, {30, 30, 220, 255}, "the second picture over the panel"},
+                {{800, 200}, {30, 30, 220, 255}, "the second picture alone"},
+                {{200, 700}, {230, 230, 26, 255}, "the panel clear of the stack"}};
+  for (const auto& e : expect) {
+    SCOPED_TRACE(e.what);
+    const glm::u8vec4 got = f.at(xf.screen_to_window(e.at));
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], e.colour[k], 3) << "channel " << k;
+  }
+  EXPECT_EQ(f.draws, 4);  // pictures, panels, pictures again: the clear panel joins the first panels
 }

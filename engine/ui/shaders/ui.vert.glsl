@@ -4,14 +4,14 @@ layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec2 a_local;   // from the rectangle's centre, window pixels
 layout(location = 3) in vec2 a_half;    // half size, window pixels
-layout(location = 4) in vec4 a_params;  // corner radius, border width, mode, unused
+layout(location = 4) in vec2 a_params;  // corner radius, border width
 layout(location = 5) in vec4 a_fill;
 layout(location = 6) in vec4 a_border;
 uniform vec2 u_viewport;
 out vec2 v_uv;
 out vec2 v_local;
 flat out vec2 v_half;
-flat out vec4 v_params;
+flat out vec2 v_params;
 flat out vec4 v_fill;
 flat out vec4 v_border;
 void main() {
