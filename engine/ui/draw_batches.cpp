@@ -7,7 +7,9 @@ namespace eng {
 void DrawBatches::reset() { batches_.clear(); }
 
 int DrawBatches::add(glm::vec2 lo, glm::vec2 hi, int kind) {
-  auto overlaps = [&](const Box& b) { return lo.x < b.hi.x && b.lo.x < hi.x && lo.y < b.hi.y && b.lo.y < hi.y; };
+  auto overlaps = [&](const Box& b) {
+    return lo.x < b.hi.x && b.lo.x < hi.x && lo.y < b.hi.y && b.lo.y < hi.y;
+  };
   // The latest batch holding a quad this one overlaps bounds it; earlier ones bound it less.
   int first = 0;
   for (int b = int(batches_.size()) - 1; b >= 0; --b)
