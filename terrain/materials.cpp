@@ -66,18 +66,20 @@ std::shared_ptr<eng::Texture> noise_lattice() {
   return tex;
 }
 
-}  // namespace
-
-double lattice_hash(int i, int j) {
-  double v = std::sin(127.1 * i + 311.7 * j) * 43758.5453;
-  return v - std::floor(v);
+// The large-scale variation over the island, shared by every ground material; filtered
+// without mipmaps (its finest octave spans three texels), clamped at the island's edge.
+std::shared_ptr<eng::Texture> macro_map() {
+  static std::shared_ptr<eng::Texture> tex =
+      eng::Texture::from_image(macro_map_image(), eng::TextureFlags{false, true, false});
+  return tex;
 }
+
+}  // namespace
 
 eng::Image TerrainMaterials::noise_lattice_image() {
   eng::Image img = eng::Image::create(NOISE_TILE, NOISE_TILE, eng::Image::Format::L8);
   for (int j = 0; j < NOISE_TILE; ++j)
-    for (int i = 0; i < NOISE_TILE; ++i)
-      img.data()[size_t(j) * NOISE_TILE + i] = uint8_t(std::lround(255.0 * lattice_hash(i, j)));
+    for (int i = 0; i < NOISE_TILE; ++i) img.data()[size_t(j) * NOISE_TILE + i] = lattice_byte(i, j);
   return img;
 }
 
@@ -148,6 +150,7 @@ std::shared_ptr<eng::ShaderMaterial> TerrainMaterials::fog_mat(const std::string
     }
   }
   m->set_param("noise_lat", noise_lattice());
+  m->set_param("macro_map", macro_map());
   m->set_param("tint", tint);
   m->set_param("rough", float(rough));
   m->set_param("use_tex", float(use_tex));

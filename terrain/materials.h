@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "terrain/ground_noise.h"
+
 namespace eng {
 class Image;
 struct MeshArrays;
@@ -41,12 +43,6 @@ double fog_reach(double eye_above_ground);
 inline constexpr int BMASK_RES = 512;
 inline constexpr double BMASK_SIZE = 2200.0;
 inline constexpr double BMASK_ORIGIN = -1100.0;
-
-// The ground shader's value noise reads its lattice hashes from a tile of this many cells.
-inline constexpr int NOISE_TILE = 256;
-
-// The hash of the ground shader's value noise at lattice point (i, j), in [0, 1).
-double lattice_hash(int i, int j);
 
 // Where the ground draws in the opaque pass: the near-field patch front to back among the bodies,
 // buildings and trees, the chunk surfaces it lies just above after all of them (the ground they

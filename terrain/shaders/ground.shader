@@ -54,6 +54,9 @@ uniform float dbg_fog : variant = 0.0;
 uniform float dbg_gk : variant = 0.0;
 uniform float dbg_fade : variant = 0.0;
 uniform sampler2D noise_lat;
+// The large-scale variation baked over the mask's square: the coarse octaves' sum in red, the
+// fine ones' in green, each over its largest value.
+uniform sampler2D macro_map;
 
 varying vec3 v_wnormal;
 varying vec2 v_mc;
@@ -69,6 +72,7 @@ const vec2 FINE_MACRO_FADE = vec2(90.0, 180.0);
 const vec2 NRM_FADE = vec2(40.0, 80.0);
 const float GRAIN_MEAN = 0.325;
 const float FINE_MACRO_MEAN = 0.155;
+const vec2 MACRO_MAX = vec2(0.54, 0.31);  // coarse, fine
 
 float hash2(vec2 q) { return fract(sin(127.1 * q.x + 311.7 * q.y) * 43758.5453); }
 
@@ -167,14 +171,10 @@ void fragment() {
       base = mix(base, avg_col * tint.rgb, fdf);
     }
     if (no_macro < 0.5) {
-      float mac = 0.26 * vnoise(rot2(p / 120.0, 0.35)) + 0.28 * vnoise(rot2(p / 47.0 + vec2(17.0, 5.0), 0.62));
+      // Four octaves of value noise (120, 47, 17 and 6.5 m), read from the map in one texel.
+      vec2 mac = texture(macro_map, v_mc).rg * MACRO_MAX;
       float mk = 1.0 - smoothstep(FINE_MACRO_FADE.x, FINE_MACRO_FADE.y, d);
-      float fine = FINE_MACRO_MEAN;
-      if (mk > 0.0) {
-        float near_fine = 0.22 * vnoise(rot2(p / 17.0 + vec2(3.0, 23.0), 1.90)) + 0.09 * vnoise(rot2(p / 6.5, 3.05));
-        fine = mix(fine, near_fine, mk);
-      }
-      base = base * (0.90 + 0.20 * (mac + fine));
+      base = base * (0.90 + 0.20 * (mac.x + mix(FINE_MACRO_MEAN, mac.y, mk)));
     }
     float gk = 1.0 - smoothstep(GRAIN_FADE.x, GRAIN_FADE.y, d);
     if (no_grain < 0.5 && gk > 0.0) {

@@ -63,6 +63,78 @@ TEST(GroundShader, NoiseLatticeHoldsTheHashes) {
   EXPECT_NEAR(high / n, 0.1, 0.01);
 }
 
+// The baked map holds the four octaves' sums at its texel centres, and filtered between them
+// it stays within a few thousandths of the noise (0.20 of which is a brightness factor), so
+// reading one texel shows what evaluating the octaves per pixel showed.
+TEST(GroundShader, MacroMapHoldsTheLargeScaleVariation) {
+  const eng::Image img = macro_map_image();
+  ASSERT_EQ(img.width(), MACRO_RES);
+  ASSERT_EQ(img.height(), MACRO_RES);
+  const double step = BMASK_SIZE / MACRO_RES;
+  auto texel = [&](int i, int j) {
+    const glm::vec4 t = img.get_pixel(std::clamp(i, 0, MACRO_RES - 1), std::clamp(j, 0, MACRO_RES - 1));
+    return glm::dvec2(t.r * MACRO_COARSE_MAX, t.g * MACRO_FINE_MAX);
+  };
+  for (int j : {0, 300, 511, 1023})
+    for (int i : {0, 17, 512, 1000}) {
+      const glm::dvec2 want = ground_macro(BMASK_ORIGIN + (i + 0.5) * step, BMASK_ORIGIN + (j + 0.5) * step);
+      EXPECT_NEAR(texel(i, j).x, want.x, 0.5 / 255 * MACRO_COARSE_MAX + 1e-9) << i << "," << j;
+      EXPECT_NEAR(texel(i, j).y, want.y, 0.5 / 255 * MACRO_FINE_MAX + 1e-9) << i << "," << j;
+    }
+  // Bilinear reads between texel centres over a stretch of the island, against the octaves.
+  double worst = 0.0, lo = 1.0, hi = 0.0;
+  for (double z = -40.0; z < 40.0; z += 0.37)
+    for (double x = -40.0; x < 40.0; x += 0.41) {
+      const double u = (x - BMASK_ORIGIN) / step - 0.5, v = (z - BMASK_ORIGIN) / step - 0.5;
+      const int i = int(std::floor(u)), j = int(std::floor(v));
+      const double fu = u - i, fv = v - j;
+      const glm::dvec2 read = glm::mix(glm::mix(texel(i, j), texel(i + 1, j), fu),
+                                       glm::mix(texel(i, j + 1), texel(i + 1, j + 1), fu), fv);
+      const glm::dvec2 want = ground_macro(x, z);
+      worst = std::max(worst, std::abs(read.x + read.y - want.x - want.y));
+      lo = std::min(lo, want.x + want.y);
+      hi = std::max(hi, want.x + want.y);
+    }
+  EXPECT_LT(worst, 0.012);  // a brightness factor off by 0.0024 at the worst point
+  EXPECT_GT(hi - lo, 0.2);  // the stretch shows the variation, not a flat patch
+}
+
+// The shader's large-scale variation, on a white wall facing the camera and lit by a white
+// ambient only: each pixel's brightness is the factor 0.90 + 0.20 (coarse + fine) of the
+// octaves at its world point, times what the rest of the textured path makes of white.
+TEST(GroundShader, LargeScaleVariationFollowsTheOctaves) {
+  ASSERT_TRUE(gl().ok);
+  test::use_empty_user_data();
+  eng::SceneTree tree;
+  eng::Node* root = white_ambient_scene(tree);
+  World w;  // never added: fog_mat works without the set-up
+  auto mat = w.terrain.materials.fog_mat("", {0.6f, 0.6f, 0.6f, 1}, 1.0, 1.0);
+  for (const char* off : {"no_grain", "no_spec", "no_vcol"}) mat->set_param(off, 1.0f);
+  auto* cam = root->add(std::make_unique<eng::Camera>("cam"));
+  cam->far_plane = 500.0f;
+  cam->make_current();
+  auto* wall = root->add(std::make_unique<eng::MeshInstance>("wall"));
+  wall->mesh = eng::make_quad({400.0f, 400.0f});
+  wall->material_override = mat;
+  constexpr double DEPTH = 20.0;
+  wall->set_position({0, 0, float(-DEPTH)});
+  // Looking straight at the wall: the second texture layer (white too) lifts white by 0.42 * 0.9;
+  // the tint is a colour, read in linear light.
+  const double white = std::pow((0.6 + 0.055) / 1.055, 2.4) * (1.0 + 0.42 * 0.9);
+  double lo = 10.0, hi = 0.0;
+  for (double x = -180.0; x <= 180.0; x += 15.0) {
+    SCOPED_TRACE(testing::Message() << "x " << x);
+    cam->set_position({float(x), 0.0f, 0.0f});
+    gl().renderer.render(tree, 480, 270);
+    const glm::dvec2 m = ground_macro(x, -DEPTH);
+    const double factor = 0.90 + 0.20 * (m.x + m.y);
+    EXPECT_NEAR(pixel(gl().renderer.read_frame(), 240, 135).g, 255.0 * srgb(float(white * factor)), 1.0);
+    lo = std::min(lo, factor);
+    hi = std::max(hi, factor);
+  }
+  EXPECT_GT(hi - lo, 0.08);  // the points span most of the variation's range
+}
+
 // Lit by a white ambient only, with black albedo fogging toward white: the pixel shows f itself.
 TEST(GroundShader, FogFactorByViewDepth) {
   ASSERT_TRUE(gl().ok);

@@ -1,0 +1,81 @@
+#include "terrain/ground_noise.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "engine/assets/image.h"
+#include "terrain/materials.h"
+
+namespace jz {
+
+namespace {
+
+glm::dvec2 rot2(glm::dvec2 p, double a) {
+  const double c = std::cos(a), s = std::sin(a);
+  return {p.x * c - p.y * s, p.x * s + p.y * c};
+}
+
+}  // namespace
+
+double lattice_hash(int i, int j) {
+  double v = std::sin(127.1 * i + 311.7 * j) * 43758.5453;
+  return v - std::floor(v);
+}
+
+uint8_t lattice_byte(int i, int j) {
+  static const auto bytes = [] {
+    std::array<uint8_t, NOISE_TILE * NOISE_TILE> b{};
+    for (int y = 0; y < NOISE_TILE; ++y)
+      for (int x = 0; x < NOISE_TILE; ++x)
+        b[size_t(y) * NOISE_TILE + size_t(x)] = uint8_t(std::lround(255.0 * lattice_hash(x, y)));
+    return b;
+  }();
+  // The tile's side is a power of two: the mask wraps negative points too.
+  return bytes[size_t(j & (NOISE_TILE - 1)) * NOISE_TILE + size_t(i & (NOISE_TILE - 1))];
+}
+
+double ground_noise(glm::dvec2 p) {
+  const glm::dvec2 cell = glm::floor(p), t = p - cell;
+  const glm::dvec2 u = t * t * (3.0 - 2.0 * t);
+  const int i = int(cell.x), j = int(cell.y);
+  auto at = [](int x, int y) { return lattice_byte(x, y) / 255.0; };
+  return glm::mix(glm::mix(at(i, j), at(i + 1, j), u.x), glm::mix(at(i, j + 1), at(i + 1, j + 1), u.x), u.y);
+}
+
+glm::dvec2 ground_macro(double x, double z) {
+  const glm::dvec2 p(x, z);
+  const double coarse =
+      0.26 * ground_noise(rot2(p / 120.0, 0.35)) + 0.28 * ground_noise(rot2(p / 47.0 + glm::dvec2(17.0, 5.0), 0.62));
+  const double fine =
+      0.22 * ground_noise(rot2(p / 17.0 + glm::dvec2(3.0, 23.0), 1.90)) + 0.09 * ground_noise(rot2(p / 6.5, 3.05));
+  return {coarse, fine};
+}
+
+eng::Image macro_map_image() {
+  eng::Image img = eng::Image::create(MACRO_RES, MACRO_RES, eng::Image::Format::RGB8);
+  uint8_t* px = img.data();
+  auto rows = [&](int j0, int j1) {
+    for (int j = j0; j < j1; ++j)
+      for (int i = 0; i < MACRO_RES; ++i) {
+        const double x = BMASK_ORIGIN + (i + 0.5) * BMASK_SIZE / MACRO_RES;
+        const double z = BMASK_ORIGIN + (j + 0.5) * BMASK_SIZE / MACRO_RES;
+        const glm::dvec2 m = ground_macro(x, z);
+        uint8_t* t = px + (size_t(j) * MACRO_RES + size_t(i)) * 3;
+        t[0] = uint8_t(std::lround(255.0 * std::clamp(m.x / MACRO_COARSE_MAX, 0.0, 1.0)));
+        t[1] = uint8_t(std::lround(255.0 * std::clamp(m.y / MACRO_FINE_MAX, 0.0, 1.0)));
+        t[2] = 0;
+      }
+  };
+  // A million texels of four octaves each: split over the cores.
+  const int workers = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  std::vector<std::thread> threads;
+  for (int w = 0; w < workers; ++w)
+    threads.emplace_back(rows, MACRO_RES * w / workers, MACRO_RES * (w + 1) / workers);
+  for (std::thread& t : threads) t.join();
+  return img;
+}
+
+}  // namespace jz
