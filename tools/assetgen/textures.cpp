@@ -480,8 +480,14 @@ bool make_texture(std::string_view file, const std::string& path) {
     return false;
   }
   switch (channel) {
-    case 'n':
-      return save(normal_map(s.height, surface == "snow" ? 6.0f : 10.0f), path);
+    case 'n': {
+      Canvas normals = normal_map(s.height, surface == "snow" ? 6.0f : 10.0f);
+      // The ground's normal map is read without mipmaps under every ground pixel: at a quarter
+      // of the side (256 texels over its 3 m repeat) a texel stays about a pixel wide a few
+      // metres off, where the full size had each pixel read texels scattered far apart.
+      if (name == "pbr_grass_n") normals = normals.halved().halved();
+      return save(normals, path);
+    }
     case 'r':
       return save(grey(s.rough), path);
     default:
