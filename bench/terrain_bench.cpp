@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "headless_scene.h"
+#include "terrain/ground_noise.h"
 #include "world/world.h"
 
 namespace {
@@ -92,6 +93,12 @@ void BM_biome_mask(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(jz::TerrainMaterials::biome_mask_image(w.terrain.field));
 }
 BENCHMARK(BM_biome_mask)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+
+// The ground's large-scale variation baked over the island, on the cores the process may use.
+void BM_macro_map(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(jz::macro_map_image());
+}
+BENCHMARK(BM_macro_map)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->UseRealTime();
 
 void BM_far_field_rebuild(benchmark::State& state) {
   BenchScene& s = BenchScene::get();

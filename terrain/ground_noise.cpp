@@ -13,28 +13,50 @@ namespace jz {
 
 namespace {
 
-glm::dvec2 rot2(glm::dvec2 p, double a) {
-  const double c = std::cos(a), s = std::sin(a);
-  return {p.x * c - p.y * s, p.x * s + p.y * c};
-}
-
-}  // namespace
-
-double lattice_hash(int i, int j) {
+double hash_at(int i, int j) {
   double v = std::sin(127.1 * i + 311.7 * j) * 43758.5453;
   return v - std::floor(v);
 }
 
+// The tile as the shader's texture holds it, made once at start-up.
+const std::array<uint8_t, NOISE_TILE* NOISE_TILE> LATTICE = [] {
+  std::array<uint8_t, NOISE_TILE * NOISE_TILE> b{};
+  for (int y = 0; y < NOISE_TILE; ++y)
+    for (int x = 0; x < NOISE_TILE; ++x)
+      b[size_t(y) * NOISE_TILE + size_t(x)] = uint8_t(std::lround(255.0 * hash_at(x, y)));
+  return b;
+}();
+
+// One octave of the variation: weight N(R(p / scale + offset, angle)), its rotation's cosine
+// and sine worked out once.
+struct Octave {
+  double scale, weight;
+  glm::dvec2 offset;
+  double c, s;
+
+  Octave(double scale, glm::dvec2 offset, double angle, double weight)
+      : scale(scale), weight(weight), offset(offset), c(std::cos(angle)), s(std::sin(angle)) {}
+  double at(glm::dvec2 p) const {
+    const glm::dvec2 q = p / scale + offset;
+    return weight * ground_noise({q.x * c - q.y * s, q.x * s + q.y * c});
+  }
+};
+
+// The coarse pair (120 m, 47 m), then the fine pair (17 m, 6.5 m).
+const std::array<Octave, 4>& octaves() {
+  static const std::array<Octave, 4> o{
+      Octave(120.0, {0.0, 0.0}, 0.35, 0.26), Octave(47.0, {17.0, 5.0}, 0.62, 0.28),
+      Octave(17.0, {3.0, 23.0}, 1.90, 0.22), Octave(6.5, {0.0, 0.0}, 3.05, 0.09)};
+  return o;
+}
+
+}  // namespace
+
+double lattice_hash(int i, int j) { return hash_at(i, j); }
+
 uint8_t lattice_byte(int i, int j) {
-  static const auto bytes = [] {
-    std::array<uint8_t, NOISE_TILE * NOISE_TILE> b{};
-    for (int y = 0; y < NOISE_TILE; ++y)
-      for (int x = 0; x < NOISE_TILE; ++x)
-        b[size_t(y) * NOISE_TILE + size_t(x)] = uint8_t(std::lround(255.0 * lattice_hash(x, y)));
-    return b;
-  }();
   // The tile's side is a power of two: the mask wraps negative points too.
-  return bytes[size_t(j & (NOISE_TILE - 1)) * NOISE_TILE + size_t(i & (NOISE_TILE - 1))];
+  return LATTICE[size_t(j & (NOISE_TILE - 1)) * NOISE_TILE + size_t(i & (NOISE_TILE - 1))];
 }
 
 double ground_noise(glm::dvec2 p) {
@@ -47,11 +69,8 @@ double ground_noise(glm::dvec2 p) {
 
 glm::dvec2 ground_macro(double x, double z) {
   const glm::dvec2 p(x, z);
-  const double coarse =
-      0.26 * ground_noise(rot2(p / 120.0, 0.35)) + 0.28 * ground_noise(rot2(p / 47.0 + glm::dvec2(17.0, 5.0), 0.62));
-  const double fine =
-      0.22 * ground_noise(rot2(p / 17.0 + glm::dvec2(3.0, 23.0), 1.90)) + 0.09 * ground_noise(rot2(p / 6.5, 3.05));
-  return {coarse, fine};
+  const auto& o = octaves();
+  return {o[0].at(p) + o[1].at(p), o[2].at(p) + o[3].at(p)};
 }
 
 eng::Image macro_map_image() {
