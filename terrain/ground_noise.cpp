@@ -88,12 +88,16 @@ eng::Image macro_map_image() {
         t[2] = 0;
       }
   };
+#ifdef __EMSCRIPTEN__
+  rows(0, MACRO_RES);  // the page has one thread
+#else
   // A million texels of four octaves each: split over the cores.
   const int workers = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
   std::vector<std::thread> threads;
   for (int w = 0; w < workers; ++w)
     threads.emplace_back(rows, MACRO_RES * w / workers, MACRO_RES * (w + 1) / workers);
   for (std::thread& t : threads) t.join();
+#endif
   return img;
 }
 
