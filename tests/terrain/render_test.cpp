@@ -39,6 +39,22 @@ eng::Node* white_ambient_scene(eng::SceneTree& tree) {
   return root;
 }
 
+// A camera at the origin looking down -z at a square wall of side `side` carrying mat, in a
+// scene lit by a white ambient only.
+struct WallView {
+  eng::Camera* cam = nullptr;
+  eng::MeshInstance* wall = nullptr;
+
+  WallView(eng::Node* root, std::shared_ptr<eng::Material> mat, float side, float far_plane) {
+    cam = root->add(std::make_unique<eng::Camera>("cam"));
+    cam->far_plane = far_plane;
+    cam->make_current();
+    wall = root->add(std::make_unique<eng::MeshInstance>("wall"));
+    wall->mesh = eng::make_quad({side, side});
+    wall->material_override = std::move(mat);
+  }
+};
+
 // The ground shader's value noise reads its lattice from this tile: each texel holds the hash
 // of its lattice point, and the hashes spread evenly over [0, 1), so 0.5 is each octave's mean.
 TEST(GroundShader, NoiseLatticeHoldsTheHashes) {
@@ -110,21 +126,16 @@ TEST(GroundShader, LargeScaleVariationFollowsTheOctaves) {
   World w;  // never added: fog_mat works without the set-up
   auto mat = w.terrain.materials.fog_mat("", {0.6f, 0.6f, 0.6f, 1}, 1.0, 1.0);
   for (const char* off : {"no_grain", "no_spec", "no_vcol"}) mat->set_param(off, 1.0f);
-  auto* cam = root->add(std::make_unique<eng::Camera>("cam"));
-  cam->far_plane = 500.0f;
-  cam->make_current();
-  auto* wall = root->add(std::make_unique<eng::MeshInstance>("wall"));
-  wall->mesh = eng::make_quad({400.0f, 400.0f});
-  wall->material_override = mat;
+  WallView view(root, mat, 400.0f, 500.0f);
   constexpr double DEPTH = 20.0;
-  wall->set_position({0, 0, float(-DEPTH)});
+  view.wall->set_position({0, 0, float(-DEPTH)});
   // Looking straight at the wall: the second texture layer (white too) lifts white by 0.42 * 0.9;
   // the tint is a colour, read in linear light.
   const double white = std::pow((0.6 + 0.055) / 1.055, 2.4) * (1.0 + 0.42 * 0.9);
   double lo = 10.0, hi = 0.0;
   for (double x = -180.0; x <= 180.0; x += 15.0) {
     SCOPED_TRACE(testing::Message() << "x " << x);
-    cam->set_position({float(x), 0.0f, 0.0f});
+    view.cam->set_position({float(x), 0.0f, 0.0f});
     gl().renderer.render(tree, 480, 270);
     const glm::dvec2 m = ground_macro(x, -DEPTH);
     const double factor = 0.90 + 0.20 * (m.x + m.y);
@@ -145,12 +156,7 @@ TEST(GroundShader, FogFactorByViewDepth) {
   auto mat = w.terrain.materials.fog_mat("", {0, 0, 0, 1}, 1.0, 0.0);
   mat->set_param("fog_col", glm::vec3(1.0f));
   mat->set_param("no_spec", 1.0f);
-  auto* cam = root->add(std::make_unique<eng::Camera>("cam"));
-  cam->far_plane = 5000.0f;
-  cam->make_current();
-  auto* wall = root->add(std::make_unique<eng::MeshInstance>("wall"));
-  wall->mesh = eng::make_quad({4000.0f, 4000.0f});
-  wall->material_override = mat;
+  WallView view(root, mat, 4000.0f, 5000.0f);
 
   struct Case {
     float depth, f;
@@ -158,7 +164,7 @@ TEST(GroundShader, FogFactorByViewDepth) {
                {300, 0.5f}, {430, 0.84375f}, {559, 1.0f},     {900, 1.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "depth " << c.depth);
-    wall->set_position({0, 0, -c.depth});
+    view.wall->set_position({0, 0, -c.depth});
     gl().renderer.render(tree, 480, 270);
     eng::Image frame = gl().renderer.read_frame();
     glm::vec4 p = pixel(frame, 240, 135);
@@ -169,7 +175,7 @@ TEST(GroundShader, FogFactorByViewDepth) {
   mat->set_param("fog_reach", 2.0f);
   for (const Case& c : {cases[2], cases[4], cases[6]}) {
     SCOPED_TRACE(testing::Message() << "depth " << 2 * c.depth << " at reach 2");
-    wall->set_position({0, 0, -2 * c.depth});
+    view.wall->set_position({0, 0, -2 * c.depth});
     gl().renderer.render(tree, 480, 270);
     EXPECT_NEAR(pixel(gl().renderer.read_frame(), 240, 135).r, 255.0f * srgb(c.f), 3.0f);
   }
@@ -194,12 +200,8 @@ TEST(GroundShader, SheerFaceTakesItsTextureFromTheSide) {
   for (const char* off : {"no_macro", "no_grain", "no_spec", "uv_world"}) mat->set_param(off, 1.0f);
   mat->set_param("uv_scale", 0.5f);
   mat->set_param("fog_begin", 100000.0f);
-  auto* cam = root->add(std::make_unique<eng::Camera>("cam"));
-  cam->make_current();
-  auto* wall = root->add(std::make_unique<eng::MeshInstance>("wall"));
-  wall->mesh = eng::make_quad({40.0f, 40.0f});  // upright, facing the camera
-  wall->material_override = mat;
-  wall->set_position({0, 0, -8});
+  WallView view(root, mat, 40.0f, 4000.0f);
+  view.wall->set_position({0, 0, -8});
   gl().renderer.render(tree, 480, 270);
   eng::Image frame = gl().renderer.read_frame();
   double sum = 0.0, sum2 = 0.0;
