@@ -13,19 +13,24 @@ namespace jz {
 
 namespace {
 
-double hash_at(int i, int j) {
-  double v = std::sin(127.1 * i + 311.7 * j) * 43758.5453;
-  return v - std::floor(v);
+using Lattice = std::array<uint8_t, NOISE_TILE * NOISE_TILE>;
+
+// The tile as the shader's texture holds it, made on first use.
+const Lattice& lattice() {
+  static const Lattice bytes = [] {
+    Lattice b{};
+    for (int y = 0; y < NOISE_TILE; ++y)
+      for (int x = 0; x < NOISE_TILE; ++x)
+        b[size_t(y) * NOISE_TILE + size_t(x)] = uint8_t(std::lround(255.0 * lattice_hash(x, y)));
+    return b;
+  }();
+  return bytes;
 }
 
-// The tile as the shader's texture holds it, made once at start-up.
-const std::array<uint8_t, NOISE_TILE* NOISE_TILE> LATTICE = [] {
-  std::array<uint8_t, NOISE_TILE * NOISE_TILE> b{};
-  for (int y = 0; y < NOISE_TILE; ++y)
-    for (int x = 0; x < NOISE_TILE; ++x)
-      b[size_t(y) * NOISE_TILE + size_t(x)] = uint8_t(std::lround(255.0 * hash_at(x, y)));
-  return b;
-}();
+// The tile's side is a power of two: the mask wraps negative points too.
+uint8_t byte_at(const Lattice& bytes, int i, int j) {
+  return bytes[size_t(j & (NOISE_TILE - 1)) * NOISE_TILE + size_t(i & (NOISE_TILE - 1))];
+}
 
 // One octave of the variation: weight N(R(p / scale + offset, angle)), its rotation's cosine
 // and sine worked out once.
@@ -52,18 +57,19 @@ const std::array<Octave, 4>& octaves() {
 
 }  // namespace
 
-double lattice_hash(int i, int j) { return hash_at(i, j); }
-
-uint8_t lattice_byte(int i, int j) {
-  // The tile's side is a power of two: the mask wraps negative points too.
-  return LATTICE[size_t(j & (NOISE_TILE - 1)) * NOISE_TILE + size_t(i & (NOISE_TILE - 1))];
+double lattice_hash(int i, int j) {
+  double v = std::sin(127.1 * i + 311.7 * j) * 43758.5453;
+  return v - std::floor(v);
 }
+
+uint8_t lattice_byte(int i, int j) { return byte_at(lattice(), i, j); }
 
 double ground_noise(glm::dvec2 p) {
   const glm::dvec2 cell = glm::floor(p), t = p - cell;
   const glm::dvec2 u = t * t * (3.0 - 2.0 * t);
   const int i = int(cell.x), j = int(cell.y);
-  auto at = [](int x, int y) { return lattice_byte(x, y) / 255.0; };
+  const Lattice& bytes = lattice();  // once a noise read, not once a lattice point
+  auto at = [&](int x, int y) { return byte_at(bytes, x, y) / 255.0; };
   return glm::mix(glm::mix(at(i, j), at(i + 1, j), u.x), glm::mix(at(i, j + 1), at(i + 1, j + 1), u.x), u.y);
 }
 

@@ -223,7 +223,8 @@ ShaderProgram* program_for(Shader& shader, RenderPass pass, VertexKind kind, Pro
   if (pass != RenderPass::Color) lighting = {};
   lighting.points = std::clamp(lighting.points, 0, MAX_PROGRAM_POINTS);
   lighting.linear_falloff = lighting.linear_falloff && lighting.points > 0;
-  const int key = (int(pass) * 3 + int(kind)) * (ProgramLighting::UNLIT_INDEX + 1) + lighting.index();
+  const int key =
+      (int(pass) * VERTEX_KINDS + int(kind)) * (ProgramLighting::UNLIT_INDEX + 1) + lighting.index();
   ShaderProgram& p = shader.programs().programs[key];
   if (!p.id && !build(shader, pass, kind, lighting, p)) {
     shader.mark_failed();

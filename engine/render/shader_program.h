@@ -66,6 +66,7 @@ struct ShaderProgram {
 
 // Vertex input of a program: plain, per-instance transforms, or skinned by joint matrices.
 enum class VertexKind { Plain = 0, Instanced = 1, Skinned = 2 };
+constexpr int VERTEX_KINDS = 3;
 
 // The lights a colour program evaluates. A program without them skips the work outright: a
 // software rasteriser runs every pixel through both sides of a branch on a uniform.
