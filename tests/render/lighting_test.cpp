@@ -219,6 +219,19 @@ TEST_F(RenderTest, SkyPanoramaTopAndHorizon) {
   draw();
   glm::vec4 down = px(W / 2, H / 2);
   EXPECT_NEAR(down.r, 0.9f * 255, 3);
+  // A level camera sees the horizon as a straight line through the middle row, out to the
+  // screen's sides: every pixel looks along its own ray.
+  cam->transform = Transform3D::looking_at({0, 0, 0}, {0, 0, -1});
+  draw();
+  for (int x : {1, W / 2, W - 2}) {
+    int changes = 0, at = -1;
+    for (int y = 0; y + 1 < H; ++y) {
+      const bool a = px(x, y).r > px(x, y).b, b = px(x, y + 1).r > px(x, y + 1).b;
+      if (a != b) ++changes, at = y;
+    }
+    EXPECT_EQ(changes, 1) << "column " << x;
+    EXPECT_NEAR(at + 0.5f, H / 2.0f, 1.5f) << "column " << x;
+  }
   // Energy scales the sky in linear light.
   env->sky_energy = 0.0f;
   draw();
