@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "engine/render/mesh.h"
 #include "tests/render/render_fixture.h"
 
@@ -44,6 +46,22 @@ TEST_F(RenderTest, ShaderUniformDefaultAndOverride) {
   mat->set_param("gain", 2.0f);
   draw();
   EXPECT_NEAR(px(W / 2, H / 2).r, 174, 3);  // sRGB 0.5 is linear 0.214; doubled, 0.428 encodes to 174
+}
+
+// The frame's colours leave in sRGB: each linear value lands on the exact curve's 8-bit level.
+TEST_F(RenderTest, LinearColoursEncodeToTheirSrgbLevels) {
+  add_camera({0, 0, 3}, {0, 0, 0});
+  add_env();
+  auto mat = std::make_shared<ShaderMaterial>(Shader::from_source("tint", TINT_SHADER));
+  mat->set_param("tint", glm::vec3(1.0f));
+  add_mesh(make_quad({4, 4}), {0, 0, 0}, mat);
+  for (float linear : {0.0f, 0.002f, 0.0031308f, 0.004f, 0.01f, 0.05f, 0.1f, 0.2f, 0.35f, 0.5f, 0.7f, 0.9f, 1.0f, 1.6f}) {
+    mat->set_param("gain", linear);
+    draw();
+    const double c = std::min(double(linear), 1.0);
+    const double srgb = c < 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
+    EXPECT_NEAR(px(W / 2, H / 2).r, std::round(255.0 * srgb), 1.0) << "linear " << linear;
+  }
 }
 
 const char* SWITCH_SHADER = R"(
