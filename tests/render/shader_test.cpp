@@ -55,7 +55,8 @@ TEST_F(RenderTest, LinearColoursEncodeToTheirSrgbLevels) {
   auto mat = std::make_shared<ShaderMaterial>(Shader::from_source("tint", TINT_SHADER));
   mat->set_param("tint", glm::vec3(1.0f));
   add_mesh(make_quad({4, 4}), {0, 0, 0}, mat);
-  for (float linear : {0.0f, 0.002f, 0.0031308f, 0.004f, 0.01f, 0.05f, 0.1f, 0.2f, 0.35f, 0.5f, 0.7f, 0.9f, 1.0f, 1.6f}) {
+  for (float linear :
+       {0.0f, 0.002f, 0.0031308f, 0.004f, 0.01f, 0.05f, 0.1f, 0.2f, 0.35f, 0.5f, 0.7f, 0.9f, 1.0f, 1.6f}) {
     mat->set_param("gain", linear);
     draw();
     const double c = std::min(double(linear), 1.0);
