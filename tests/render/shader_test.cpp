@@ -65,6 +65,22 @@ TEST_F(RenderTest, LinearColoursEncodeToTheirSrgbLevels) {
   }
 }
 
+// A colour texture's sRGB levels are decoded to linear light and encoded back unchanged.
+TEST_F(RenderTest, SrgbTextureLevelsComeBackUnchanged) {
+  add_camera({0, 0, 3}, {0, 0, 0});
+  add_env();
+  auto mat = std::make_shared<ShaderMaterial>(Shader::from_source("tint", TINT_SHADER));
+  mat->set_param("tint", glm::vec3(1.0f));
+  add_mesh(make_quad({4, 4}), {0, 0, 0}, mat);
+  for (int level : {0, 3, 10, 11, 20, 60, 100, 128, 170, 200, 240, 255}) {
+    Image img = Image::create(1, 1, Image::Format::RGBA8);
+    img.fill({level / 255.0f, level / 255.0f, level / 255.0f, 1});
+    mat->set_param("tex", Texture::from_image(img, TextureFlags{false, true, true}));
+    draw();
+    EXPECT_NEAR(px(W / 2, H / 2).r, level, 1.0) << "level " << level;
+  }
+}
+
 const char* SWITCH_SHADER = R"(
 render_mode unshaded, cull_disabled;
 uniform float mode : variant = 0.0;
