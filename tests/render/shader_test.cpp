@@ -48,8 +48,9 @@ TEST_F(RenderTest, ShaderUniformDefaultAndOverride) {
   EXPECT_NEAR(px(W / 2, H / 2).r, 174, 3);  // sRGB 0.5 is linear 0.214; doubled, 0.428 encodes to 174
 }
 
-// The frame's colours leave in sRGB: each linear value lands on the exact curve's 8-bit level.
-TEST_F(RenderTest, LinearColoursEncodeToTheirSrgbLevels) {
+// The frame's colours leave in sRGB on the exact curve's 8-bit levels, and a colour texture's
+// levels are decoded to linear light and encoded back unchanged.
+TEST_F(RenderTest, ColoursCrossTheSrgbCurvesOnTheirLevels) {
   add_camera({0, 0, 3}, {0, 0, 0});
   add_env();
   auto mat = std::make_shared<ShaderMaterial>(Shader::from_source("tint", TINT_SHADER));
@@ -63,15 +64,7 @@ TEST_F(RenderTest, LinearColoursEncodeToTheirSrgbLevels) {
     const double srgb = c < 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
     EXPECT_NEAR(px(W / 2, H / 2).r, std::round(255.0 * srgb), 1.0) << "linear " << linear;
   }
-}
-
-// A colour texture's sRGB levels are decoded to linear light and encoded back unchanged.
-TEST_F(RenderTest, SrgbTextureLevelsComeBackUnchanged) {
-  add_camera({0, 0, 3}, {0, 0, 0});
-  add_env();
-  auto mat = std::make_shared<ShaderMaterial>(Shader::from_source("tint", TINT_SHADER));
-  mat->set_param("tint", glm::vec3(1.0f));
-  add_mesh(make_quad({4, 4}), {0, 0, 0}, mat);
+  mat->set_param("gain", 1.0f);
   for (int level : {0, 3, 10, 11, 20, 60, 100, 128, 170, 200, 240, 255}) {
     Image img = Image::create(1, 1, Image::Format::RGBA8);
     img.fill({level / 255.0f, level / 255.0f, level / 255.0f, 1});
