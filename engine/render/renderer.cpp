@@ -872,7 +872,9 @@ void Renderer::render_scene(Node* root, Camera* camera, int width, int height) {
     clear = sc.env->background == Environment::Background::Color ? sc.env->background_color : glm::vec3(0.0f);
   glClearColor(clear.r, clear.g, clear.b, 1.0f);
   glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The stencil shares the depth's words: clearing both is a plain fill, where the depth alone
+  // has every word read back to keep its stencil bits.
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   if (!camera) {
     static bool reported = false;
     if (!reported) log("RENDERER nocamera");
