@@ -119,9 +119,8 @@ void Texture::upload() const {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_RED);
   }
   GLenum mag = flags_.filter ? GL_LINEAR : GL_NEAREST;
-  // Bilinear within the nearest level: blending two levels doubles every read's cost on a
-  // software rasteriser, and the step between levels does not show through the ground's
-  // detail and fog.
+  // Bilinear within the nearest level: blending two levels doubles every minified read's cost
+  // on a software rasteriser.
   GLenum min = flags_.mipmaps ? (flags_.filter ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST) : mag;
   if (flags_.mipmaps) upload_mip_chain(img, format, type);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
