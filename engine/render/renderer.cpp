@@ -1207,7 +1207,8 @@ bool Renderer::timed_draw(const DrawItem& it) {
   const Node* parent = it.node_ptr->parent();
   const MeshGpu& g = it.mesh->gpu(it.surface);
   frame_profiler().record_draw({(parent ? parent->name() + "/" : "") + it.node_ptr->name() + " " +
-                                    it.shader->name() + " lights=" + std::to_string(it.point_count),
+                                    it.shader->name() + " lights=" + std::to_string(it.point_count) +
+                                    (lighting_of(*state_, it).shadows ? " shadowed" : ""),
                                 int64_t(g.count / 3) * it.instances, (t1 - t0) * 1000.0, (t2 - t1) * 1000.0});
   return true;
 }
