@@ -64,8 +64,10 @@ varying vec2 v_mc;
 const float CELL_M = 10.7;
 const float TAU = 6.28318530718;
 const float NOISE_TILE = 256.0;
-// Depth bands over which the fine work fades into its mean and beyond which it is skipped:
-// the second detail layer, the grain, the two finest macro octaves and the normal map.
+// Depth bands over which the fine work fades into its mean and beyond which a GPU skips it:
+// the second detail layer, the grain, the two finest macro octaves and the normal map. (A
+// software rasteriser runs both sides of a branch on a per-pixel value too, so there every
+// pixel of a draw pays for all of it.)
 const vec2 DETAIL_FADE = vec2(35.0, 70.0);
 const vec2 GRAIN_FADE = vec2(40.0, 80.0);
 const vec2 FINE_MACRO_FADE = vec2(90.0, 180.0);
